@@ -1,0 +1,92 @@
+#include "core/messages.h"
+
+#include <cstdint>
+
+#include "core/errors.h"
+#include "core/integer_conversion.h"
+#include "core/path_codec.h"
+
+namespace {
+
+constexpr unsigned char kModulationFlag = 0x40;
+
+char lowByte(std::int32_t value)
+{
+    return static_cast<char>(static_cast<std::uint32_t>(value) & 0xFFu);
+}
+
+char firstSymbolByte(const std::string& text, const char* position, const char* role)
+{
+    if (text.empty())
+        throw EValueError(std::string("Symbol text for switch position ") + position + " (" + role + ") is empty");
+    return text[0];
+}
+
+}  // namespace
+
+std::string buildSlotRequest(int slotIndex)
+{
+    return std::string("$QVCR") + static_cast<char>('0' + slotIndex) + '\n';
+}
+
+std::string buildParameterRequest()
+{
+    return "$QVPAR\n";
+}
+
+std::string buildSlotWrite(int slotIndex, const PathSlot& slot)
+{
+    std::string area = encodePath(slot.path);
+    // The flag goes on the 7th byte whatever it is; a call longer than six characters puts it on a letter.
+    if (slot.modulation == Modulation::Manchester2400 && area.size() >= kAddressFieldSize)
+        area[kAddressFieldSize - 1] = static_cast<char>(static_cast<unsigned char>(area[kAddressFieldSize - 1]) | kModulationFlag);
+    return std::string("$QVCW") + static_cast<char>('0' + slotIndex) + area + '#' + slot.frequency + "\r\n";
+}
+
+std::string buildParameterWrite(const TrackerParameters& parameters)
+{
+    // The tracker holds a third of the interval in one byte; C++ division truncates toward zero.
+    const char interval = lowByte(parseInteger(parameters.beaconInterval) / 3);
+    const char txDelay = lowByte(parseInteger(parameters.txDelay));
+    std::string message = "$QVPAW";
+    message += interval;
+    message += txDelay;
+    for (std::size_t i = 0; i < parameters.symbols.size(); ++i) {
+        message += firstSymbolByte(parameters.symbols[i].tableChar, kSwitchPositions[i], "table");
+        message += firstSymbolByte(parameters.symbols[i].symbolChar, kSwitchPositions[i], "symbol");
+    }
+    message += '\n';
+    return message;
+}
+
+std::optional<ParameterReport> parseParameterReport(std::string_view reportText)
+{
+    if (reportText.size() < kMinParameterReportSize || reportText.substr(0, 6) != "$QVPAR") return std::nullopt;
+    auto byteAt = [&](std::size_t position) { return static_cast<unsigned char>(reportText[position - 1]); };
+    auto textAt = [&](std::size_t position) { return std::string(1, reportText[position - 1]); };
+    ParameterReport report;
+    report.firmwareVersion = textAt(7) + "." + textAt(8) + textAt(9);
+    report.parameters.beaconInterval = std::to_string(byteAt(10) * 3);
+    report.parameters.txDelay = std::to_string(byteAt(11));
+    for (std::size_t i = 0; i < report.parameters.symbols.size(); ++i) {
+        report.parameters.symbols[i].tableChar = textAt(12 + 2 * i);
+        report.parameters.symbols[i].symbolChar = textAt(13 + 2 * i);
+    }
+    return report;
+}
+
+std::optional<SlotReport> parseSlotReport(std::string_view reportText)
+{
+    if (reportText.size() < kMinSlotReportSize || reportText.substr(0, 5) != "$QVCR") return std::nullopt;
+    const char digit = reportText[5];
+    if (digit < '0' || digit > '7') return std::nullopt;
+    SlotReport report;
+    report.slotIndex = digit - '0';
+    report.slot.modulation = (static_cast<unsigned char>(reportText[12]) & kModulationFlag) ? Modulation::Manchester2400
+                                                                                             : Modulation::Afsk1200;
+    // The area runs from position 7 to the next-to-last byte; the last byte is the report's CR.
+    const std::string_view area = reportText.substr(6, reportText.size() - 7);
+    report.slot.path = decodePath(area);
+    report.slot.frequency = extractFrequency(area);
+    return report;
+}

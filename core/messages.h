@@ -1,0 +1,41 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/tracker_config.h"
+
+// The tracker's line protocol: every message starts "$QV" and ends with a line feed. Nothing is
+// escaped, so value bytes may equal "$", CR or LF. Positions below count from 1.
+
+struct SlotReport {
+    int slotIndex = 0;  // 0..7, slot number minus one
+    PathSlot slot;
+    bool operator==(const SlotReport&) const = default;
+};
+
+struct ParameterReport {
+    std::string firmwareVersion;  // "1.07"
+    TrackerParameters parameters;
+    bool operator==(const ParameterReport&) const = default;
+};
+
+inline constexpr std::size_t kMinSlotReportSize = 13;       // reads the modulation flag at 13
+inline constexpr std::size_t kMinParameterReportSize = 19;  // reads the last symbol at 19
+
+std::string buildSlotRequest(int slotIndex);  // "$QVCR<digit>\n"
+std::string buildParameterRequest();          // "$QVPAR\n"
+
+// "$QVCW<digit><address area>#<frequency>\r\n", the modulation flag on the area's 7th byte.
+// Throws EConversionError for an SSID text that is no integer.
+std::string buildSlotWrite(int slotIndex, const PathSlot& slot);
+
+// "$QVPAW<interval/3><txdelay><8 symbol bytes>\n" (17 bytes). Throws EConversionError for an
+// interval or TxDelay that is no integer (interval first), then EValueError for an empty symbol.
+std::string buildParameterWrite(const TrackerParameters& parameters);
+
+// A report text is a packet cut to its last report, without the final line feed. Texts too short
+// to hold every position a parser reads are not recognised.
+std::optional<ParameterReport> parseParameterReport(std::string_view reportText);
+std::optional<SlotReport> parseSlotReport(std::string_view reportText);
