@@ -1,1 +1,45 @@
-int main() { return 0; }
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <typeinfo>
+
+#include <QApplication>
+#include <QFont>
+#include <QMessageBox>
+
+#include "ui/tform1.h"
+
+namespace {
+
+QString exceptionClassName(const std::exception& error)
+{
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(typeid(error).name(), nullptr, nullptr, &status),
+                                                std::free);
+    return QString::fromLatin1(status == 0 && name ? name.get() : typeid(error).name());
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    // Metric-compatible with the captions' original face, so every caption fits its place.
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(11);
+    QApplication::setFont(font);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/orvallo.png")));
+
+    std::unique_ptr<TForm1> window;
+    try {
+        window = std::make_unique<TForm1>();
+    } catch (const std::exception& error) {
+        QMessageBox::critical(nullptr, QStringLiteral("Application Error"),
+                              exceptionClassName(error) + QStringLiteral(": ") + QString::fromLatin1(error.what()));
+        return 1;
+    }
+    window->show();
+    return QApplication::exec();
+}

@@ -1,0 +1,151 @@
+#include "link/tcom_port.h"
+
+#include <cerrno>
+
+#include "link/port_names.h"
+#include "link/serial_platform.h"
+
+TComPort::TComPort(QObject* parent) : QObject(parent), serial_(new QSerialPort(this))
+{
+    connect(serial_, &QSerialPort::readyRead, this, &TComPort::readAvailable);
+    connect(serial_, &QSerialPort::errorOccurred, this, &TComPort::handleError);
+}
+
+TComPort::~TComPort()
+{
+    if (serial_->isOpen()) serial_->close();
+}
+
+bool TComPort::Connected() const
+{
+    return serial_->isOpen();
+}
+
+// Qt reports its own error kinds; the number the user reads is the system's. errno still holds
+// it right after the failing call, and a kind stands in where it does not.
+int TComPort::lastErrorCode() const
+{
+    if (errno != 0) return errno;
+    switch (serial_->error()) {
+    case QSerialPort::DeviceNotFoundError: return ENOENT;
+    case QSerialPort::PermissionError: return EACCES;
+    case QSerialPort::OpenError: return EBUSY;
+    case QSerialPort::NotOpenError: return EBADF;
+    case QSerialPort::TimeoutError: return ETIMEDOUT;
+    default: return EIO;
+    }
+}
+
+void TComPort::failAndClose(const char* text, int errorCode)
+{
+    serial_->close();
+    serial_->clearError();
+    throw EComPort(text, errorCode);
+}
+
+void TComPort::openPort()
+{
+    if (Connected()) return;
+    serial_->setPortName(QString::fromLocal8Bit(portDevicePath(port_)));
+    errno = 0;
+    if (!serial_->open(QIODevice::ReadWrite)) {
+        // A port held by another program fails on Qt's lock file, with EEXIST.
+        const int code = lastErrorCode();
+        serial_->clearError();
+        throw EComPort(ComPortText::kOpen, code);
+    }
+    lossPending_ = false;
+
+    errno = 0;
+    if (!serial_->setBaudRate(kBaudRate) || !serial_->setDataBits(QSerialPort::Data8) ||
+        !serial_->setParity(QSerialPort::NoParity) || !serial_->setStopBits(QSerialPort::OneStop) ||
+        !serial_->setFlowControl(QSerialPort::NoFlowControl))
+        failAndClose(ComPortText::kSetCommState, lastErrorCode());
+
+    // Linux raises DTR and RTS when a tty opens; the tracker's cable wants both low. A line that
+    // has no modem lines at all (a pseudo-terminal, some USB adapters) refuses these two calls
+    // and still carries data perfectly, so that refusal alone is passed over.
+    auto lower = [this](bool done) {
+        if (done) return;
+        if (serial_->error() != QSerialPort::UnsupportedOperationError)
+            failAndClose(ComPortText::kSetCommState, lastErrorCode());
+        serial_->clearError();
+    };
+    lower(serial_->setDataTerminalReady(false));
+    lower(serial_->setRequestToSend(false));
+
+    // Bytes the driver held from before the open are not the tracker's answers to us.
+    serial_->clear(QSerialPort::Input);
+    serial_->clearError();
+}
+
+void TComPort::closePort()
+{
+    if (!Connected()) return;
+    // A line that has gone cannot be purged; it is closed all the same.
+    if (!serial_platform::lineHungUp(static_cast<int>(serial_->handle()))) {
+        errno = 0;
+        if (!serial_->clear(QSerialPort::AllDirections)) {
+            const int code = lastErrorCode();
+            serial_->clearError();
+            throw EComPort(ComPortText::kPurge, code);
+        }
+    }
+    serial_->close();
+    serial_->clearError();
+    lossPending_ = false;
+}
+
+int TComPort::sendText(std::string_view text)
+{
+    if (!Connected()) throw EComPort(ComPortText::kWrite, EBADF);
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + milliseconds(1000 + 100 * static_cast<long long>(text.size()));
+    const int code = serial_platform::writeAndDrain(static_cast<int>(serial_->handle()), text, deadline);
+    if (code != 0) throw EComPort(ComPortText::kWrite, code);
+    return static_cast<int>(text.size());
+}
+
+void TComPort::choosePort(const std::string& name)
+{
+    if (Connected() && samePortDevice(name, port_)) return;
+    closePort();
+    port_ = name;
+    openPort();
+}
+
+void TComPort::readAvailable()
+{
+    const QByteArray chunk = serial_->readAll();
+    if (chunk.isEmpty() || !OnReceived) return;
+    try {
+        OnReceived(std::string_view(chunk.constData(), static_cast<std::size_t>(chunk.size())));
+    } catch (...) {
+        // Received bytes come from outside; a failure handling them must not stop the program.
+    }
+}
+
+void TComPort::handleError(QSerialPort::SerialPortError error)
+{
+    if (error != QSerialPort::ReadError && error != QSerialPort::ResourceError) return;
+    // Qt 6.4 reports a zero-length read as a read error, and on a hung-up line it does so without
+    // end. Only a descriptor that shows the hang-up means the line is lost; close once, after Qt
+    // has left its reading code.
+    if (lossPending_) return;
+    if (error == QSerialPort::ResourceError || serial_platform::lineHungUp(static_cast<int>(serial_->handle()))) {
+        lossPending_ = true;
+        QMetaObject::invokeMethod(this, &TComPort::loseLine, Qt::QueuedConnection);
+        return;
+    }
+    serial_->clearError();
+}
+
+void TComPort::loseLine()
+{
+    if (!lossPending_) return;
+    lossPending_ = false;
+    if (!serial_->isOpen()) return;
+    serial_->close();
+    serial_->clearError();
+    Q_EMIT lineLost();
+}

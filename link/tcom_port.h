@@ -1,0 +1,58 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include <QObject>
+#include <QSerialPort>
+
+#include "link/ecom_port.h"
+
+// The serial port to the tracker: 4800 baud, 8 data bits, no parity, 1 stop bit, no flow
+// control, DTR and RTS held low, exclusive access, every byte (0 included) kept. Received bytes
+// are read on the window thread, all that wait in one read, and handed to OnReceived.
+// Every failure throws EComPort.
+class TComPort : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr qint32 kBaudRate = 4800;
+
+    explicit TComPort(QObject* parent = nullptr);
+    ~TComPort() override;
+
+    const std::string& Port() const { return port_; }
+    bool Connected() const;
+
+    void openPort();
+    void closePort();
+
+    // Writes the whole text and returns once the bytes have left the driver, or fails with
+    // "WriteFile function failed" after 1000 ms plus 100 ms per byte. Blocks the caller.
+    int sendText(std::string_view text);
+
+    // The user picked a port: an entry naming the open device changes nothing; otherwise the
+    // open port (if any) is closed, the name stored and the new port opened. A failed close
+    // keeps the old port and name; a failed open leaves the port closed with the new name.
+    void choosePort(const std::string& name);
+
+    // Called with each chunk of received bytes. A failure in it is never shown: it would
+    // otherwise interrupt the user for noise on the line.
+    std::function<void(std::string_view chunk)> OnReceived;
+
+Q_SIGNALS:
+    // The device went away while open (adapter unplugged); the port is now closed.
+    void lineLost();
+
+private:
+    void readAvailable();
+    void handleError(QSerialPort::SerialPortError error);
+    void loseLine();
+    [[noreturn]] void failAndClose(const char* text, int errorCode);
+    int lastErrorCode() const;
+
+    QSerialPort* serial_;
+    std::string port_ = "COM1";
+    bool lossPending_ = false;
+};

@@ -1,0 +1,62 @@
+#include "ui/config_controls.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include "ui/text_bytes.h"
+
+PathSlot ConfigControls::readSlot(int slotIndex) const
+{
+    const SlotControls& c = slots.at(static_cast<std::size_t>(slotIndex));
+    // A slot's modulation is its "MAN 2k4" button alone.
+    return {toBytes(c.path->text()), toBytes(c.frequency->text()),
+            c.manchester->isChecked() ? Modulation::Manchester2400 : Modulation::Afsk1200};
+}
+
+void ConfigControls::setModulation(int slotIndex, Modulation modulation) const
+{
+    const SlotControls& c = slots.at(static_cast<std::size_t>(slotIndex));
+    (modulation == Modulation::Manchester2400 ? c.manchester : c.afsk)->setChecked(true);
+}
+
+void ConfigControls::setSlot(int slotIndex, const PathSlot& slot) const
+{
+    const SlotControls& c = slots.at(static_cast<std::size_t>(slotIndex));
+    setModulation(slotIndex, slot.modulation);
+    c.path->setText(fromBytes(slot.path));
+    c.frequency->setText(fromBytes(slot.frequency));
+}
+
+TrackerParameters ConfigControls::readParameters() const
+{
+    TrackerParameters parameters;
+    parameters.beaconInterval = toBytes(beaconInterval->text());
+    parameters.txDelay = toBytes(txDelay->text());
+    for (std::size_t i = 0; i < symbols.size(); ++i)
+        parameters.symbols[i] = {toBytes(symbols[i].table->text()), toBytes(symbols[i].symbol->text())};
+    return parameters;
+}
+
+void ConfigControls::setParameters(const TrackerParameters& parameters) const
+{
+    beaconInterval->setText(fromBytes(parameters.beaconInterval));
+    txDelay->setText(fromBytes(parameters.txDelay));
+    for (std::size_t i = 0; i < symbols.size(); ++i) {
+        symbols[i].table->setText(fromBytes(parameters.symbols[i].tableChar));
+        symbols[i].symbol->setText(fromBytes(parameters.symbols[i].symbolChar));
+    }
+}
+
+TrackerConfig ConfigControls::readConfig() const
+{
+    TrackerConfig config;
+    for (int i = 0; i < kSlotCount; ++i) config.slots[static_cast<std::size_t>(i)] = readSlot(i);
+    config.parameters = readParameters();
+    return config;
+}
+
+void ConfigControls::setConfig(const TrackerConfig& config) const
+{
+    for (int i = 0; i < kSlotCount; ++i) setSlot(i, config.slots[static_cast<std::size_t>(i)]);
+    setParameters(config.parameters);
+}

@@ -1,0 +1,46 @@
+#include "ui/error_reporter.h"
+
+#include <exception>
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QPointer>
+
+#include "core/application_title.h"
+
+ErrorReporter& ErrorReporter::instance()
+{
+    static ErrorReporter reporter;
+    return reporter;
+}
+
+QString ErrorReporter::title()
+{
+    const QStringList arguments = QCoreApplication::arguments();
+    const QString path = arguments.isEmpty() ? QCoreApplication::applicationFilePath() : arguments.first();
+    return QString::fromStdString(applicationTitle(path.toStdString()));
+}
+
+void ErrorReporter::show(const QString& message)
+{
+    const QString text = QString::fromLatin1(errorBoxText(message.toLatin1().toStdString()));
+    if (presenter_) {
+        presenter_(title(), text);
+        return;
+    }
+    // Timer ticks and packets go on while the box is open, so the parent may be gone when it closes.
+    QPointer<QWidget> parent = boxParent_;
+    QMessageBox box(QMessageBox::Critical, title(), text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+void ErrorReporter::run(const std::function<void()>& handler) noexcept
+{
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        show(QString::fromLatin1(error.what()));
+    } catch (...) {
+        show(QStringLiteral("Unknown error"));
+    }
+}

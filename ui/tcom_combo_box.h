@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <QComboBox>
+
+#include "link/port_list.h"
+
+// The port picker: a drop-down list of the system's serial ports, without an edit field. It
+// never changes the port itself; the window does on `activated`. The list is filled again each
+// time it opens, so an adapter plugged in after start shows up.
+class TComComboBox : public QComboBox {
+    Q_OBJECT
+
+public:
+    explicit TComComboBox(QWidget* parent = nullptr);
+
+    // Where the entries come from; the window sets it.
+    std::function<QList<PortEntry>()> lister;
+    // The port in use, whose entry is selected; the window sets it.
+    std::function<std::string()> currentPort;
+
+    // Shows these entries and selects the one naming the port in use, or none.
+    void setEntries(const QList<PortEntry>& entries);
+    void selectCurrentPort();
+
+    void showPopup() override;
+};

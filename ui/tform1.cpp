@@ -1,0 +1,224 @@
+#include "ui/tform1.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QTimer>
+
+#include "core/messages.h"
+#include "core/read_sequence.h"
+#include "core/report_text.h"
+#include "core/write_sequence.h"
+#include "link/tcom_port.h"
+#include "ui/error_reporter.h"
+#include "ui/file_dialogs.h"
+#include "ui/text_bytes.h"
+#include "ui/typing_rules.h"
+#include "ui/window_transfer_host.h"
+#include "ui_main_window.h"
+
+TForm1::TForm1(std::function<QList<PortEntry>()> ports, QWidget* parent)
+    : QMainWindow(parent),
+      ui(new Ui::TForm1),
+      ComPort1(new TComPort(this)),
+      Timer1(new QTimer(this)),
+      Timer2(new QTimer(this)),
+      OpenDialog1(new QFileDialog(this)),
+      SaveDialog1(new QFileDialog(this)),
+      transferHost_(std::make_unique<WindowTransferHost>(*this))
+{
+    ui->setupUi(this);
+    // Labels size to their captions from their given corner.
+    for (QLabel* label : findChildren<QLabel*>()) label->adjustSize();
+    ui->ProgressBar1->raise();  // in front of the slot boxes
+    buildControlTables();
+    applyTypingRules();
+
+    ui->ComComboBox1->lister = std::move(ports);
+    ui->ComComboBox1->currentPort = [this] { return ComPort1->Port(); };
+    ui->ComComboBox1->setEntries(ui->ComComboBox1->lister ? ui->ComComboBox1->lister() : QList<PortEntry>{});
+
+    ComPort1->OnReceived = [this](std::string_view chunk) { ComDataPacket1.handleChunk(chunk); };
+    ComDataPacket1.OnPacket = [this](const std::string& packet) { ComDataPacket1Packet(packet); };
+    ErrorReporter::instance().setBoxParent(this);
+    connectHandlers();
+
+    FormCreate();
+    Timer1->start(300);
+    Timer2->start(1000);
+}
+
+TForm1::~TForm1()
+{
+    delete ui;
+}
+
+void TForm1::buildControlTables()
+{
+    config.slots = {{
+        {ui->Edit1, ui->Edit14, ui->RadioButton5, ui->RadioButton6},
+        {ui->Edit2, ui->Edit15, ui->RadioButton1, ui->RadioButton2},
+        {ui->Edit3, ui->Edit16, ui->RadioButton3, ui->RadioButton4},
+        {ui->Edit4, ui->Edit17, ui->RadioButton7, ui->RadioButton8},
+        {ui->Edit5, ui->Edit18, ui->RadioButton9, ui->RadioButton10},
+        {ui->Edit6, ui->Edit19, ui->RadioButton11, ui->RadioButton12},
+        {ui->Edit7, ui->Edit20, ui->RadioButton13, ui->RadioButton14},
+        {ui->Edit8, ui->Edit21, ui->RadioButton15, ui->RadioButton16},
+    }};
+    config.beaconInterval = ui->Edit9;
+    config.txDelay = ui->Edit10;
+    config.symbols = {{{ui->Edit11, ui->Edit12}, {ui->Edit22, ui->Edit23}, {ui->Edit24, ui->Edit25}, {ui->Edit26, ui->Edit27}}};
+}
+
+void TForm1::applyTypingRules()
+{
+    for (QLineEdit* edit : findChildren<QLineEdit*>()) allowAnyLength(edit);
+    for (const SlotControls& slot : config.slots) {
+        new TypingRules(slot.path, 0, true);
+        new TypingRules(slot.frequency, 6, false);
+    }
+    new TypingRules(ui->Edit9, 0, false);
+    new TypingRules(ui->Edit10, 0, false);
+    new TypingRules(ui->Edit11, 1, false);
+    new TypingRules(ui->Edit12, 1, false);
+    for (QLineEdit* edit : {ui->Edit22, ui->Edit23, ui->Edit24, ui->Edit25, ui->Edit26, ui->Edit27})
+        new TypingRules(edit, 0, false);
+
+    // Tab enters a slot's pair of radio buttons at its checked one only.
+    for (const SlotControls& slot : config.slots) {
+        for (QRadioButton* button : {slot.afsk, slot.manchester})
+            connect(button, &QRadioButton::toggled, this, &TForm1::syncRadioFocus);
+    }
+    syncRadioFocus();
+}
+
+void TForm1::syncRadioFocus()
+{
+    for (const SlotControls& slot : config.slots) {
+        for (QRadioButton* button : {slot.afsk, slot.manchester})
+            button->setFocusPolicy(button->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+}
+
+void TForm1::connectHandlers()
+{
+    ErrorReporter& reporter = ErrorReporter::instance();
+    reporter.connectGuarded(ui->Button1, &QPushButton::clicked, [this] { Button1Click(); });
+    reporter.connectGuarded(ui->Beri1, &QAction::triggered, [this] { Button1Click(); });
+    reporter.connectGuarded(ui->Button2, &QPushButton::clicked, [this] { Button2Click(); });
+    reporter.connectGuarded(ui->Pisi1, &QAction::triggered, [this] { Button2Click(); });
+    reporter.connectGuarded(Timer1, &QTimer::timeout, [this] { Timer1Timer(); });
+    reporter.connectGuarded(Timer2, &QTimer::timeout, [this] { Timer2Timer(); });
+    reporter.connectGuarded(ui->Avtor1, &QAction::triggered, [this] { Avtor1Click(); });
+    reporter.connectGuarded(ui->Izhod1, &QAction::triggered, [this] { Izhod1Click(); });
+    reporter.connectGuarded(ui->ShraniKot1, &QAction::triggered, [this] { ShraniKot1Click(); });
+    reporter.connectGuarded(ui->Odpri1, &QAction::triggered, [this] { Odpri1Click(); });
+    reporter.connectGuarded(ui->ComComboBox1, &QComboBox::activated,
+                            [this](int index) { ComComboBox1Change(ui->ComComboBox1->itemText(index)); });
+}
+
+void TForm1::FormCreate()
+{
+    try {
+        ComPort1->openPort();
+    } catch (const EComPort&) {
+        // No tracker on the default port is normal at start; the user picks the port.
+    }
+    ui->ComComboBox1->selectCurrentPort();
+    ComDataPacket1.setStartString("$");
+    ComDataPacket1.setStopString("\n");
+    readStep = kIdle;
+    writeStep = kIdle;
+}
+
+void TForm1::FormClose()
+{
+    if (ComPort1->Connected()) ComPort1->closePort();
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    ErrorReporter::instance().run([this] { FormClose(); });
+    event->accept();
+}
+
+void TForm1::startTransfer()
+{
+    ui->ProgressBar1->show();
+    ui->Button1->setEnabled(false);
+    ui->Button2->setEnabled(false);
+}
+
+void TForm1::Button1Click()
+{
+    readStep = kStartedStep;
+    ui->Edit13->setText(QStringLiteral("Ver"));
+    startTransfer();
+}
+
+void TForm1::Button2Click()
+{
+    writeStep = kStartedStep;
+    startTransfer();
+}
+
+void TForm1::Timer1Timer()
+{
+    readTick(readStep, *transferHost_);
+}
+
+void TForm1::Timer2Timer()
+{
+    writeTick(writeStep, *transferHost_);
+}
+
+void TForm1::ComDataPacket1Packet(const std::string& packet)
+{
+    const std::string report = trimPacket(packet);
+    ui->Edit28->setText(fromBytes(report));
+    if (const auto parameters = parseParameterReport(report)) {
+        ui->Edit13->setText(fromBytes(parameters->firmwareVersion));
+        config.setParameters(parameters->parameters);
+    }
+    if (const auto slot = parseSlotReport(report)) config.setSlot(slot->slotIndex, slot->slot);
+}
+
+void TForm1::ComComboBox1Change(const QString& portName)
+{
+    try {
+        ComPort1->choosePort(portName.toStdString());
+    } catch (...) {
+        ui->ComComboBox1->selectCurrentPort();
+        throw;
+    }
+    ui->ComComboBox1->selectCurrentPort();
+}
+
+void TForm1::Avtor1Click()
+{
+    QMessageBox box(QMessageBox::NoIcon, ErrorReporter::title(), QStringLiteral("Orvallo   Q1ABC - Velkor"),
+                    QMessageBox::Ok);
+    box.exec();
+}
+
+void TForm1::Izhod1Click()
+{
+    // Ends the event loop at once; quit() would close the window first and run FormClose.
+    QCoreApplication::exit(0);
+}
+
+void TForm1::setFileDialogs(std::unique_ptr<FileDialogs> dialogs)
+{
+    fileDialogs_ = std::move(dialogs);
+}
+
+void TForm1::ShraniKot1Click()
+{
+}
+
+void TForm1::Odpri1Click()
+{
+}
