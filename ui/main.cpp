@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QMessageBox>
+#include <QScreen>
 
 #include "ui/tform1.h"
 
@@ -39,6 +40,12 @@ int main(int argc, char* argv[])
         QMessageBox::critical(nullptr, QStringLiteral("Application Error"),
                               exceptionClassName(error) + QStringLiteral(": ") + QString::fromLatin1(error.what()));
         return 1;
+    }
+    // Centred on the screen, as the window has always opened.
+    if (const QScreen* screen = window->screen()) {
+        QRect frame = window->frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        window->move(frame.topLeft());
     }
     window->show();
     return QApplication::exec();

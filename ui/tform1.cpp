@@ -34,6 +34,10 @@ TForm1::TForm1(std::function<QList<PortEntry>()> ports, QWidget* parent)
     // Labels size to their captions from their given corner.
     for (QLabel* label : findChildren<QLabel*>()) label->adjustSize();
     ui->ProgressBar1->raise();  // in front of the slot boxes
+    // Group box captions sit on the frame's top line, so the contents' given places fall inside.
+    centralWidget()->setStyleSheet(QStringLiteral(
+        "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
+        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 7px; padding: 0 2px; }"));
     buildControlTables();
     applyTypingRules();
 
