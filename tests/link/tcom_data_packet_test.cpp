@@ -1,1 +1,116 @@
+#include "link/tcom_data_packet.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+using namespace std::string_literals;
+
+namespace {
+
+// A framer set up as the window sets it: packets from "$" to line feed.
+struct Framer {
+    TComDataPacket framer;
+    std::vector<std::string> packets;
+
+    explicit Framer(bool setStrings = true)
+    {
+        framer.OnPacket = [this](const std::string& packet) { packets.push_back(packet); };
+        if (setStrings) {
+            framer.setStartString("$");
+            framer.setStopString("\n");
+        }
+    }
+};
+
+TEST(TComDataPacket, CutsPacketsFromDollarToLineFeed)
+{
+    const std::string full = "$QVCR0APRS  0MYCALL9#144800\r\n";
+    std::vector<std::string> bytewise;
+    for (const char c : full) bytewise.push_back(std::string(1, c));
+    const std::string x1023(1023, 'x');
+    const std::string x2000(2000, 'x');
+
+    const struct {
+        std::string name;
+        std::vector<std::string> chunks;
+        std::vector<std::string> packets;
+        std::string buffer;
+        bool inPacket;
+    } rows[] = {
+        {"noise, packet, begun packet", {"xx$A\r\n$B"}, {"$A\r\n"}, "$B", true},
+        {"begun packet completed", {"xx$A\r\n$B", "C\n"}, {"$A\r\n", "$BC\n"}, "", false},
+        {"shortest packet", {"$\n"}, {"$\n"}, "", false},
+        {"second dollar inside", {"$A$B\n"}, {"$A$B\n"}, "", false},
+        {"leading line feed", {"\n$A\n"}, {"$A\n"}, "", false},
+        {"line feed in the next chunk", {"$", "\n"}, {"$\n"}, "", false},
+        {"several packets in one chunk", {"$A\n$B\n$C"}, {"$A\n", "$B\n"}, "$C", true},
+        {"bytes without dollar kept", {"abc", "def"}, {}, "abcdef", false},
+        {"kept bytes dropped at a dollar", {"abc", "d$E\n"}, {"$E\n"}, "", false},
+        {"NUL bytes", {"\0$\0A\0\n\0"s}, {"$\0A\0\n"s}, "\0"s, false},
+        {"one byte at a time", bytewise, {full}, "", false},
+        {"1023 bytes kept", {"$" + x1023.substr(1)}, {}, "$" + x1023.substr(1), true},
+        {"1023 bytes then line feed", {"$" + x1023.substr(1), "\n"}, {"$" + x1023.substr(1) + "\n"}, "", false},
+        {"1024 bytes dropped", {"$" + x1023}, {}, "", false},
+        {"nothing after the drop", {"$" + x1023, "\n"}, {}, "\n", false},  // a line feed alone is noise
+        {"1024 bytes dropped over two chunks", {"$" + x1023.substr(512), x1023.substr(511)}, {}, "", false},
+        {"1023 noise bytes kept", {x1023}, {}, x1023, false},
+        {"1024 noise bytes dropped", {x1023 + "y", "$A\n"}, {"$A\n"}, "", false},
+        {"packets first, then the overflow", {"$A\n$B\n$" + x1023}, {"$A\n", "$B\n"}, "", false},
+        {"packet longer than the limit in one chunk", {"$" + x2000 + "\n$"}, {"$" + x2000 + "\n"}, "$", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Framer f;
+        for (const std::string& chunk : row.chunks) f.framer.handleChunk(chunk);
+        EXPECT_EQ(f.packets, row.packets);
+        EXPECT_EQ(f.framer.buffer(), row.buffer);
+        EXPECT_EQ(f.framer.inPacket(), row.inPacket);
+    }
+    Framer f;
+    f.framer.handleChunk(std::string_view("$A\n$B\n", 3));
+    EXPECT_EQ(f.packets, std::vector<std::string>{"$A\n"});
+    EXPECT_EQ(f.framer.buffer(), "");
+}
+
+TEST(TComDataPacket, ChangingAStringEmptiesTheBuffer)
+{
+    const struct {
+        std::string name;
+        void (*change)(TComDataPacket&);
+        bool emptied;
+    } rows[] = {
+        {"new start", [](TComDataPacket& p) { p.setStartString("#"); }, true},
+        {"new stop", [](TComDataPacket& p) { p.setStopString("\r"); }, true},
+        {"same start", [](TComDataPacket& p) { p.setStartString("$"); }, false},
+        {"same stop", [](TComDataPacket& p) { p.setStopString("\n"); }, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Framer f;
+        f.framer.handleChunk("$AB");
+        row.change(f.framer);
+        EXPECT_EQ(f.framer.buffer(), row.emptied ? "" : "$AB");
+        EXPECT_EQ(f.framer.inPacket(), !row.emptied);
+        f.framer.handleChunk("C\n");
+        EXPECT_EQ(f.packets, row.emptied ? std::vector<std::string>{} : std::vector<std::string>{"$ABC\n"});
+    }
+}
+
+// Bytes that arrive before the window has set both strings are not framed and not kept.
+TEST(TComDataPacket, FramesNothingBeforeBothStringsAreSet)
+{
+    Framer f(false);
+    f.framer.handleChunk("$A\n");
+    f.framer.setStartString("$");
+    f.framer.handleChunk("$B\n$C");
+    EXPECT_TRUE(f.packets.empty());
+    EXPECT_EQ(f.framer.buffer(), "");
+    f.framer.setStopString("\n");
+    f.framer.handleChunk("D\n$E\n");
+    EXPECT_EQ(f.packets, std::vector<std::string>{"$E\n"});
+}
+
+}  // namespace

@@ -9,6 +9,8 @@
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleMock(&argc, argv);
+    // Window tests never need a display; test discovery runs them without CTest's environment.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(11);

@@ -1,0 +1,278 @@
+// The window as a user meets it: its first view, typing rules, tab order, menus, About, Exit and
+// the error boxes.
+#include <climits>
+
+#include <QAction>
+#include <QClipboard>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include "core/tracker_config.h"
+#include "tests/support/tracker_emulator.h"
+#include "tests/ui/window_fixture.h"
+#include "ui/text_bytes.h"
+
+using ::testing::ElementsAre;
+
+namespace {
+
+// Types each character as a key press with that text, as a keyboard or input method delivers it
+// (QTest::keyClicks knows ASCII only).
+void typeText(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+}  // namespace
+
+
+TEST_F(WindowTest, FirstViewShowsTheDefaults)
+{
+    EXPECT_EQ(form->windowTitle(), "Orvallo V3");
+    EXPECT_EQ(form->config.readConfig(), defaultTrackerConfig());
+    EXPECT_EQ(ui().Edit13->text(), "Ver");
+    EXPECT_EQ(ui().Edit28->text(), "Monitor");
+    EXPECT_TRUE(ui().ProgressBar1->isHidden());
+    EXPECT_EQ(ui().ProgressBar1->minimum(), 0);
+    EXPECT_EQ(ui().ProgressBar1->maximum(), 7);
+    EXPECT_TRUE(ui().Button1->isEnabled());
+    EXPECT_TRUE(ui().Button2->isEnabled());
+    EXPECT_TRUE(ui().Edit13->isReadOnly());
+    EXPECT_TRUE(ui().Edit28->isReadOnly());
+    EXPECT_EQ(form->readStep, 8);
+    EXPECT_EQ(form->writeStep, 8);
+    EXPECT_TRUE(form->Timer1->interval() == 300 && form->Timer2->interval() == 1000);
+
+    const struct { QGroupBox* box; const char* caption; QRect geometry; } boxes[] = {
+        {ui().GroupBox1, "Poti", {8, 24, 713, 313}},      {ui().GroupBox3, "Parametri", {8, 344, 353, 97}},
+        {ui().GroupBox2, "Nastavitve", {368, 344, 353, 97}}, {ui().GroupBox4, "1", {8, 16, 345, 65}},
+        {ui().GroupBox7, "4", {8, 232, 345, 65}},          {ui().GroupBox11, "8", {360, 232, 345, 65}},
+    };
+    for (const auto& row : boxes) {
+        SCOPED_TRACE(row.caption);
+        EXPECT_EQ(row.box->title(), row.caption);
+        EXPECT_EQ(row.box->geometry(), row.geometry);
+    }
+    EXPECT_EQ(ui().Edit28->geometry(), QRect(8, 448, 713, 21));
+    EXPECT_EQ(ui().ProgressBar1->parentWidget(), ui().GroupBox1);
+    EXPECT_EQ(ui().ProgressBar1->geometry(), QRect(200, 144, 316, 33));
+}
+
+TEST_F(WindowTest, EveryCaptionFitsItsPlace)
+{
+    form->show();
+    for (QLabel* label : form->findChildren<QLabel*>()) {
+        SCOPED_TRACE(label->objectName().toStdString());
+        EXPECT_GE(label->width(), label->sizeHint().width());
+        EXPECT_TRUE(label->parentWidget()->rect().contains(label->geometry()));
+    }
+}
+
+TEST_F(WindowTest, RadioPairsOfSlotsAreIndependent)
+{
+    ui().RadioButton2->setChecked(true);  // slot 2 to MAN 2k4
+    EXPECT_FALSE(ui().RadioButton1->isChecked());
+    EXPECT_TRUE(ui().RadioButton5->isChecked());  // slot 1 unchanged
+    EXPECT_TRUE(ui().RadioButton3->isChecked());  // slot 3 unchanged
+    form->config.setModulation(3, Modulation::Afsk1200);
+    EXPECT_TRUE(ui().RadioButton7->isChecked());
+    EXPECT_FALSE(ui().RadioButton8->isChecked());
+}
+
+TEST_F(WindowTest, TypingRulesBindWhatIsTypedOnly)
+{
+    const struct { QLineEdit* edit; QString start, typed, shown; } rows[] = {
+        {ui().Edit14, "", "1234567", "123456"},               // a seventh character has no effect
+        {ui().Edit14, "14480", "09", "144800"},
+        {ui().Edit11, "", "ab", "a"},                          // one character only
+        {ui().Edit12, "x", "y", "x"},
+        {ui().Edit22, "", "ab", "ab"},                         // the other symbol edits take more
+        {ui().Edit1, "", "aprs mycall-9", "APRS MYCALL-9"},    // capitals
+        {ui().Edit1, "wide", "x", "wideX"},                    // a set text keeps its case
+        {ui().Edit15, "14480012", "5", "14480012"},            // a set text longer than the limit stays whole
+        {ui().Edit9, "", QString::fromUtf8("4\u017E5"), "45"}, // outside Latin-1: refused
+        {ui().Edit2, "", QString::fromUtf8("\u00e9"), QString::fromUtf8("\u00c9")},  // Latin-1 capital
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.edit->objectName().toStdString() + " " + row.typed.toStdString());
+        row.edit->setText(row.start);
+        row.edit->setFocus();
+        row.edit->end(false);
+        typeText(row.edit, row.typed);
+        EXPECT_EQ(row.edit->text(), row.shown);
+    }
+}
+
+TEST_F(WindowTest, PastedTextFollowsTheTypingRules)
+{
+    const struct { QLineEdit* edit; QString start, pasted, shown; } rows[] = {
+        {ui().Edit14, "", "1234567890", "123456"},
+        {ui().Edit14, "1448", "00000", "144800"},
+        {ui().Edit3, "", "wide-1 relay", "WIDE-1 RELAY"},
+        {ui().Edit11, "", QString::fromUtf8("\u017Eab"), "a"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.edit->objectName().toStdString());
+        row.edit->setText(row.start);
+        row.edit->end(false);
+        QApplication::clipboard()->setText(row.pasted);
+        row.edit->paste();
+        EXPECT_EQ(row.edit->text(), row.shown);
+    }
+}
+
+TEST_F(WindowTest, TextsSetByTheProgramAreShownWholeAndUnchanged)
+{
+    std::string everyByte;
+    for (int b = 0; b < 256; ++b) everyByte += static_cast<char>(b);
+    const std::string longText(40000, 'q');  // beyond QLineEdit's default 32767
+    const PathSlot slot{everyByte, longText, Modulation::Manchester2400};
+    form->config.setSlot(5, slot);
+    EXPECT_EQ(form->config.readSlot(5), slot);
+
+    TrackerParameters parameters = defaultTrackerConfig().parameters;
+    parameters.symbols[0] = {"ab", everyByte};
+    form->config.setParameters(parameters);
+    EXPECT_EQ(form->config.readParameters(), parameters);
+
+    ui().Edit28->setText(fromBytes(longText));
+    EXPECT_EQ(ui().Edit28->text().size(), 40000);
+}
+
+TEST_F(WindowTest, TabEntersEachRadioPairAtItsCheckedButton)
+{
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+
+    auto tabPath = [](QWidget* start, int steps) {
+        std::vector<std::string> names;
+        start->setFocus(Qt::OtherFocusReason);
+        for (int i = 0; i < steps; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            names.push_back(QApplication::focusWidget()->objectName().toStdString());
+        }
+        return names;
+    };
+    EXPECT_THAT(tabPath(ui().Edit1, 3), ElementsAre("Edit14", "RadioButton5", "Edit2"));
+    EXPECT_THAT(tabPath(ui().Edit4, 3), ElementsAre("Edit17", "RadioButton8", "Edit5"));
+    EXPECT_THAT(tabPath(ui().Edit26, 5), ElementsAre("Edit27", "ComComboBox1", "Button1", "Button2", "Edit28"));
+
+    // The pair follows its checked button, also when the program sets it.
+    form->config.setModulation(0, Modulation::Manchester2400);
+    EXPECT_THAT(tabPath(ui().Edit14, 2), ElementsAre("RadioButton6", "Edit2"));
+}
+
+TEST_F(WindowTest, MenusHaveTheirLettersAndNoShortcutKeys)
+{
+    const struct { QMenu* menu; const char* title; std::vector<std::string> items; } menus[] = {
+        {ui().Datoteka1, "&Datoteka", {"&Odpri", "&Shrani kot...", "", "Iz&hod"}},
+        {ui().U, "&Urejanje", {"&Beri", "P&isi"}},
+        {ui().Pomoc1, "&Pomoc", {"&Avtor"}},
+    };
+    for (const auto& row : menus) {
+        SCOPED_TRACE(row.title);
+        EXPECT_EQ(row.menu->title(), row.title);
+        std::vector<std::string> items;
+        for (QAction* action : row.menu->actions()) {
+            items.push_back(action->text().toStdString());
+            EXPECT_TRUE(action->shortcut().isEmpty());
+            EXPECT_TRUE(action->isEnabled());
+        }
+        EXPECT_EQ(items, row.items);
+    }
+}
+
+TEST_F(WindowTest, MenuItemsRunTheButtonsHandlersAndStayEnabled)
+{
+    ui().Beri1->trigger();
+    EXPECT_EQ(form->readStep, -1);
+    EXPECT_FALSE(ui().Button1->isEnabled());
+    EXPECT_TRUE(ui().Beri1->isEnabled());
+    ui().Pisi1->trigger();
+    EXPECT_EQ(form->writeStep, -1);
+    EXPECT_TRUE(ui().Pisi1->isEnabled());
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(WindowTest, AboutShowsItsTextCaptionedWithTheTitle)
+{
+    ErrorReporter::instance().setPresenter(nullptr);
+    QString caption, text;
+    QMessageBox::Icon icon = QMessageBox::Critical;
+    qsizetype buttons = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        caption = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        buttons = box->buttons().size();
+        box->accept();
+    });
+    ui().Avtor1->trigger();
+    EXPECT_EQ(text, "Orvallo   Q1ABC - Velkor");
+    EXPECT_EQ(caption, ErrorReporter::title());
+    EXPECT_EQ(icon, QMessageBox::NoIcon);
+    EXPECT_EQ(buttons, 1);
+}
+
+TEST_F(WindowTest, ErrorBoxHasTheTitleAnErrorIconAndOneButton)
+{
+    ErrorReporter::instance().setPresenter(nullptr);
+    QString caption, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        caption = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        EXPECT_EQ(box->buttons().size(), 1);
+        box->accept();
+    });
+    ErrorReporter::instance().run([] { throw EConversionError("'abc' is not a valid integer value"); });
+    EXPECT_EQ(caption, "window_tests");
+    EXPECT_EQ(text, "'abc' is not a valid integer value.");
+    EXPECT_EQ(icon, QMessageBox::Critical);
+}
+
+TEST_F(WindowTest, ExitEndsTheLoopWithoutTheCloseHandler)
+{
+    TrackerEmulator tracker;
+    form->ComComboBox1Change(QString::fromStdString(tracker.portPath()));
+    ASSERT_TRUE(form->ComPort1->Connected());
+
+    QEventLoop loop;
+    QTimer::singleShot(0, [&] { ui().Izhod1->trigger(); });
+    EXPECT_EQ(loop.exec(), 0);
+    EXPECT_TRUE(form->ComPort1->Connected());  // FormClose did not run; destruction closes it
+
+    form->close();  // by the frame: FormClose closes the port
+    EXPECT_FALSE(form->ComPort1->Connected());
+}
+
+TEST_F(WindowTest, AFailingHandlerShowsItsErrorAndTheProgramGoesOn)
+{
+    form->Button1Click();
+    for (int tick = 0; tick < 9; ++tick) ErrorReporter::instance().run([this] { form->Timer1Timer(); });
+    ASSERT_EQ(errors.size(), 9u);
+    EXPECT_EQ(errors.front(), "WriteFile function failed (win error code: 9)");
+    EXPECT_EQ(errorCaptions.front(), "window_tests");
+    // The ninth tick ends the transfer although its request failed.
+    EXPECT_TRUE(ui().Button1->isEnabled());
+    EXPECT_TRUE(ui().ProgressBar1->isHidden());
+    EXPECT_EQ(form->readStep, 8);
+}
