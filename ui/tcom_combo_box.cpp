@@ -8,8 +8,9 @@ TComComboBox::TComComboBox(QWidget* parent) : QComboBox(parent)
     setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
 }
 
-void TComComboBox::setEntries(const QList<PortEntry>& entries)
+void TComComboBox::setEntries(QList<PortEntry> entries)
 {
+    sortPortEntries(entries);
     const QSignalBlocker quiet(this);
     clear();
     for (const PortEntry& entry : entries) {

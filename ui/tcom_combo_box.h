@@ -21,8 +21,8 @@ public:
     // The port in use, whose entry is selected; the window sets it.
     std::function<std::string()> currentPort;
 
-    // Shows these entries and selects the one naming the port in use, or none.
-    void setEntries(const QList<PortEntry>& entries);
+    // Shows these entries, sorted by name, and selects the one naming the port in use, or none.
+    void setEntries(QList<PortEntry> entries);
     void selectCurrentPort();
 
     void showPopup() override;

@@ -1,0 +1,139 @@
+// The serial port against a fake tracker on a real pseudo-terminal line.
+#include "link/tcom_port.h"
+
+#include <cerrno>
+
+#include <gmock/gmock.h>
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "link/port_list.h"
+#include "link/port_names.h"
+#include "tests/support/tracker_emulator.h"
+
+using ::testing::StartsWith;
+using ::testing::StrEq;
+using ::testing::ThrowsMessage;
+
+namespace {
+
+struct PortTest : ::testing::Test {
+    void SetUp() override
+    {
+        port.choosePort(tracker.portPath());
+        ASSERT_TRUE(port.Connected());
+        port.OnReceived = [this](std::string_view chunk) { received.append(chunk); };
+    }
+
+    TrackerEmulator tracker;
+    TComPort port;
+    std::string received;
+};
+
+}  // namespace
+
+TEST_F(PortTest, SendsWholeCommandsAndHandsOnWhatArrives)
+{
+    EXPECT_EQ(port.sendText("$QVCR3\n"), 7);
+    ASSERT_TRUE(tracker.waitForCommands(1, 2000));
+    EXPECT_EQ(tracker.commands().front(), "$QVCR3\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.size() >= 2 && received.back() == '\n'; }, 2000));
+    EXPECT_THAT(received, StartsWith("$QVCR3APRS  pMYCALL9WIDE  0#144800\r\n"));
+
+    // Every byte value arrives unchanged, NUL included.
+    received.clear();
+    std::string everyByte;
+    for (int b = 0; b < 256; ++b) everyByte += static_cast<char>(b);
+    tracker.send(everyByte);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.size() >= 256; }, 2000));
+    EXPECT_EQ(received, everyByte);
+}
+
+TEST_F(PortTest, AFailureInTheReceiverIsSwallowedAndInputGoesOn)
+{
+    int calls = 0;
+    port.OnReceived = [&](std::string_view chunk) {
+        ++calls;
+        received.append(chunk);
+        if (calls == 1) throw std::runtime_error("broken handler");
+    };
+    tracker.send("first");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls >= 1; }, 2000));
+    tracker.send("second");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.find("second") != std::string::npos; }, 2000));
+    EXPECT_TRUE(port.Connected());
+}
+
+TEST_F(PortTest, HangUpClosesThePortOnceWithoutSpinning)
+{
+    QSignalSpy lost(&port, &TComPort::lineLost);
+    tracker.hangUp();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !port.Connected(); }, 2000));
+    QTest::qWait(50);  // any further error signals would arrive now
+    EXPECT_EQ(lost.count(), 1);
+    EXPECT_THAT([&] { port.sendText("$QVPAR\n"); },
+                ThrowsMessage<EComPort>(StrEq("WriteFile function failed (win error code: 9)")));
+}
+
+TEST_F(PortTest, ClosingTwiceAndSendingOnAClosedPort)
+{
+    port.closePort();
+    EXPECT_FALSE(port.Connected());
+    port.closePort();  // nothing happens
+    EXPECT_THAT([&] { port.sendText("$QVPAR\n"); },
+                ThrowsMessage<EComPort>(StrEq("WriteFile function failed (win error code: 9)")));
+    // Choosing the stored name of a closed port opens it again.
+    port.choosePort(tracker.portPath());
+    EXPECT_TRUE(port.Connected());
+}
+
+TEST_F(PortTest, ChoosingTheOpenDeviceDoesNothingAndAMissingOneFails)
+{
+    QSignalSpy lost(&port, &TComPort::lineLost);
+    port.choosePort(tracker.portPath());
+    EXPECT_TRUE(port.Connected());
+
+    EXPECT_THAT([&] { port.choosePort("/dev/does-not-exist"); },
+                ThrowsMessage<EComPort>(StrEq("Unable to open com port (win error code: 2)")));
+    EXPECT_FALSE(port.Connected());
+    EXPECT_EQ(port.Port(), "/dev/does-not-exist");  // the new name is kept
+    EXPECT_EQ(lost.count(), 0);
+}
+
+TEST_F(PortTest, APortHeldByAnotherOpenIsRefused)
+{
+    TComPort second;
+    try {
+        second.choosePort(tracker.portPath());
+        FAIL() << "a second open of the same device succeeded";
+    } catch (const EComPort& error) {
+        EXPECT_THAT(error.what(), StartsWith("Unable to open com port (win error code: "));
+        EXPECT_NE(error.errorCode(), 0);
+    }
+    EXPECT_FALSE(second.Connected());
+}
+
+TEST(PortNames, MapToDevices)
+{
+    const struct { const char* name; const char* device; } rows[] = {
+        {"COM1", "/dev/ttyS0"}, {"com3", "/dev/ttyS2"}, {"COM10", "/dev/ttyS9"},
+        {"ttyUSB0", "/dev/ttyUSB0"}, {"/dev/pts/4", "/dev/pts/4"}, {"COMX", "/dev/COMX"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(portDevicePath(row.name), row.device);
+    }
+    EXPECT_TRUE(samePortDevice("COM1", "ttyS0"));
+    EXPECT_FALSE(samePortDevice("COM1", "ttyS1"));
+}
+
+TEST(PortList, SortsByNameWithoutRegardToCase)
+{
+    QList<PortEntry> entries = {{"COM2", ""}, {"com10", ""}, {"ttyUSB0", ""}, {"COM1", ""}, {"ttyS0", ""}};
+    sortPortEntries(entries);
+    QStringList names;
+    for (const PortEntry& entry : entries) names << entry.name;
+    EXPECT_EQ(names, QStringList({"COM1", "com10", "COM2", "ttyS0", "ttyUSB0"}));
+}

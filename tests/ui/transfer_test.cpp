@@ -1,0 +1,176 @@
+// "Beri" and "Pisi" through the real serial code against a fake tracker on a pseudo-terminal.
+#include <QComboBox>
+#include <QTest>
+
+#include "core/path_codec.h"
+#include "tests/support/tracker_emulator.h"
+#include "tests/ui/window_fixture.h"
+#include "ui/text_bytes.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+class TransferTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        form->ComComboBox1Change(QString::fromStdString(tracker.portPath()));
+        ASSERT_TRUE(form->ComPort1->Connected());
+    }
+
+    // Runs a whole read or write, tick by tick, each through the error reporter as the timer does.
+    void runRead(int ticks = 9)
+    {
+        form->Button1Click();
+        for (int i = 0; i < ticks; ++i) ErrorReporter::instance().run([this] { form->Timer1Timer(); });
+    }
+    void runWrite()
+    {
+        form->Button2Click();
+        for (int i = 0; i < 9; ++i) ErrorReporter::instance().run([this] { form->Timer2Timer(); });
+    }
+    std::string monitor() { return toBytes(ui().Edit28->text()); }
+    bool waitForMonitor(const std::string& prefix)
+    {
+        return QTest::qWaitFor([&] { return monitor().rfind(prefix, 0) == 0; }, 3000);
+    }
+
+    TrackerEmulator tracker;
+};
+
+std::string flagged(std::string area)
+{
+    area[6] = static_cast<char>(area[6] | 0x40);
+    return area;
+}
+
+}  // namespace
+
+TEST_F(TransferTest, ReadFillsEveryFieldFromTheTracker)
+{
+    TrackerConfig expected = defaultTrackerConfig();
+    expected.slots[0] = {"WIDE2-15 RELAY-10", "433775", Modulation::Manchester2400};
+    expected.slots[5] = {"A-11 BB-12 CCC-13 DDDD-14", "144390", Modulation::Afsk1200};
+    expected.slots[7] = {"APRS-0 MYCALL-9 RELAY-0 WIDE-0", "144800", Modulation::Manchester2400};
+    tracker.setSlot(0, {flagged(encodePath("WIDE2-15 RELAY-10")), "433775"});
+    tracker.setSlot(5, {encodePath("A-11 BB-12 CCC-13 DDDD-14"), "144390"});
+    // A TxDelay of 36 and a "$" symbol put "$" bytes inside the report.
+    tracker.setParameters({"210", 100, 36, "\\O/#/k/$"});
+    expected.parameters = {"300", "36", {{{"\\", "O"}, {"/", "#"}, {"/", "k"}, {"/", "$"}}}};
+    for (int slot : {1, 2, 3, 4, 6}) {
+        const PathSlot& p = expected.slots[static_cast<std::size_t>(slot)];
+        expected.slots[static_cast<std::size_t>(slot)].path = decodePath(encodePath(p.path) + "#");
+    }
+
+    runRead();
+    ASSERT_TRUE(tracker.waitForCommands(9, 3000));
+    EXPECT_EQ(tracker.commands(),
+              (std::vector<std::string>{"$QVCR0\n", "$QVCR1\n", "$QVCR2\n", "$QVCR3\n", "$QVCR4\n", "$QVCR5\n",
+                                        "$QVCR6\n", "$QVCR7\n", "$QVPAR\n"}));
+    ASSERT_TRUE(waitForMonitor("$QVPAR"));
+    EXPECT_EQ(form->config.readConfig(), expected);
+    EXPECT_EQ(ui().Edit13->text(), "2.10");
+    EXPECT_EQ(monitor(), "$QVPAR210\x64\x24\\O/#/k/$\r");
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(ui().Button1->isEnabled());
+    EXPECT_TRUE(ui().ProgressBar1->isHidden());
+}
+
+TEST_F(TransferTest, WriteOfTheDefaultsSendsTheNineCommands)
+{
+    runWrite();
+    ASSERT_TRUE(tracker.waitForCommands(9, 3000));
+    EXPECT_EQ(tracker.commands(), (std::vector<std::string>{
+                                      "$QVCW0APRS  0MYCALL9RELAY 0WIDE  0#144800\r\n",
+                                      "$QVCW1APRS  0MYCALL9#144800\r\n",
+                                      "$QVCW2APRS  0MYCALL9RELAY 0#144800\r\n",
+                                      "$QVCW3APRS  pMYCALL9WIDE  0#144800\r\n",
+                                      "$QVCW4APRS  0MYCALL9RELAY 0WIDE  0#144800\r\n",
+                                      "$QVCW5APRS  0MYCALL9RELAY 0WIDE  0#144800\r\n",
+                                      "$QVCW6APRS  0MYCALL9RELAY 0WIDE  0#144800\r\n",
+                                      "$QVCW7APRS  pMYCALL9RELAY 0WIDE  0#144800\r\n",
+                                      "$QVPAW\x0f\x32/>/R/[/b\n",
+                                  }));
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(ui().Button2->isEnabled());
+}
+
+TEST_F(TransferTest, WhatIsWrittenReadsBackTheSame)
+{
+    form->config.setSlot(2, {"WIDE1-1 WIDE2-2", "432500", Modulation::Manchester2400});
+    ui().Edit9->setText("10");  // held at 15 by the write
+    ui().Edit10->setText("-1");  // TxDelay wraps to 255 on purpose
+    runWrite();
+    ASSERT_TRUE(tracker.waitForCommands(9, 3000));
+    EXPECT_EQ(ui().Edit9->text(), "15");
+
+    form->config.setConfig(defaultTrackerConfig());
+    tracker.clearCommands();
+    runRead();
+    ASSERT_TRUE(waitForMonitor("$QVPAR"));
+    EXPECT_EQ(form->config.readSlot(2), (PathSlot{"WIDE1-1 WIDE2-2", "432500", Modulation::Manchester2400}));
+    EXPECT_EQ(ui().Edit9->text(), "15");
+    EXPECT_EQ(ui().Edit10->text(), "255");
+}
+
+TEST_F(TransferTest, NoiseAndBrokenReportsLeaveOnlyWholeReportsApplied)
+{
+    // Noise, then the start of a slot report broken off by a whole parameter report.
+    tracker.send("\x00\xff noise\n$QVCR2APRS  0MY"s + "$QVPAR107\x0f\x32/>/R/[/x\r\n");
+    ASSERT_TRUE(waitForMonitor("$QVPAR"));
+    EXPECT_EQ(monitor(), "$QVPAR107\x0f\x32/>/R/[/x\r");
+    EXPECT_EQ(ui().Edit27->text(), "x");
+    EXPECT_EQ(form->config.readSlot(2), defaultTrackerConfig().slots[2]);
+
+    // An interval byte equal to a line feed ends the report early: no parameter field changes.
+    tracker.send("$QVPAR107\x0a\x32/>/R/[/y\r\n");
+    ASSERT_TRUE(waitForMonitor("$QVPAR107\x0a"s.substr(0, 9)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return monitor() == "$QVPAR107"; }, 3000));
+    EXPECT_EQ(ui().Edit27->text(), "x");
+    EXPECT_EQ(ui().Edit9->text(), "45");
+
+    // A report that arrives with no sequence running still fills its slot.
+    tracker.send("$QVCR5ABC   5#1234  \r\n");
+    ASSERT_TRUE(waitForMonitor("$QVCR5"));
+    EXPECT_EQ(form->config.readSlot(5), (PathSlot{"ABC-5", "1234  ", Modulation::Afsk1200}));
+}
+
+TEST_F(TransferTest, AnUnpluggedLineEndsInErrorsNotACrash)
+{
+    runRead(3);
+    ASSERT_TRUE(tracker.waitForCommands(3, 3000));
+    tracker.hangUp();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->ComPort1->Connected(); }, 3000));
+    EXPECT_TRUE(errors.empty());  // losing the line says nothing by itself
+    for (int i = 0; i < 6; ++i) ErrorReporter::instance().run([this] { form->Timer1Timer(); });
+    ASSERT_EQ(errors.size(), 6u);
+    EXPECT_EQ(errors.back(), "WriteFile function failed (win error code: 9)");
+    EXPECT_TRUE(ui().Button1->isEnabled());
+    EXPECT_TRUE(ui().ProgressBar1->isHidden());
+}
+
+TEST_F(TransferTest, PickingAMissingDeviceShowsTheErrorAndLeavesThePortClosed)
+{
+    ErrorReporter::instance().run([this] { form->ComComboBox1Change("/dev/orvallo-missing"); });
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors.front(), "Unable to open com port (win error code: 2)");
+    EXPECT_FALSE(form->ComPort1->Connected());
+    // Picking the tracker's port again opens it.
+    form->ComComboBox1Change(QString::fromStdString(tracker.portPath()));
+    EXPECT_TRUE(form->ComPort1->Connected());
+}
+
+TEST_F(TransferTest, ThePickerListsThePortsAgainWhenOpened)
+{
+    EXPECT_EQ(ui().ComComboBox1->count(), 0);
+    ports = {{"ttyUSB0", "FTDI FT232R USB UART (USB 0403:6001)"}, {"ttyS0", "16550A"}};
+    ui().ComComboBox1->showPopup();
+    ui().ComComboBox1->hidePopup();
+    ASSERT_EQ(ui().ComComboBox1->count(), 2);
+    EXPECT_EQ(ui().ComComboBox1->itemText(0), "ttyS0");
+    EXPECT_EQ(ui().ComComboBox1->itemData(1, Qt::ToolTipRole).toString(), "FTDI FT232R USB UART (USB 0403:6001)");
+    EXPECT_EQ(ui().ComComboBox1->currentIndex(), -1);  // the port in use is not among them
+    EXPECT_TRUE(form->ComPort1->Connected());
+}
