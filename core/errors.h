@@ -21,3 +21,9 @@ class EValueError : public EOrvalloError {
 public:
     using EOrvalloError::EOrvalloError;
 };
+
+// A configuration file that could not be created, opened, read or written.
+class EFileError : public EOrvalloError {
+public:
+    using EOrvalloError::EOrvalloError;
+};

@@ -31,7 +31,7 @@ int main(int argc, char* argv[])
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(11);
     QApplication::setFont(font);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/orvallo.png")));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/orvallo-32.png")));
 
     std::unique_ptr<TForm1> window;
     try {

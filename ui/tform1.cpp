@@ -8,15 +8,18 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include "core/config_file.h"
 #include "core/messages.h"
 #include "core/read_sequence.h"
 #include "core/report_text.h"
 #include "core/write_sequence.h"
 #include "link/tcom_port.h"
+#include "ui/config_file_io.h"
 #include "ui/error_reporter.h"
 #include "ui/file_dialogs.h"
 #include "ui/text_bytes.h"
 #include "ui/typing_rules.h"
+#include "ui/window_file_dialogs.h"
 #include "ui/window_transfer_host.h"
 #include "ui_main_window.h"
 
@@ -53,6 +56,7 @@ TForm1::TForm1(std::function<QList<PortEntry>()> ports, QWidget* parent)
     FormCreate();
     Timer1->start(300);
     Timer2->start(1000);
+    fileDialogs_ = std::make_unique<WindowFileDialogs>(SaveDialog1, OpenDialog1);
 }
 
 TForm1::~TForm1()
@@ -221,8 +225,20 @@ void TForm1::setFileDialogs(std::unique_ptr<FileDialogs> dialogs)
 
 void TForm1::ShraniKot1Click()
 {
+    const std::optional<QString> path = fileDialogs_->askSavePath();
+    if (!path) return;
+    // One snapshot of the fields, taken after the dialog closed: timer steps and reports may
+    // have changed them while it was open.
+    const TrackerConfig snapshot = config.readConfig();
+    checkConfigSavable(snapshot);
+    saveConfigFileBytes(*path, writeConfigFile(snapshot));
 }
 
 void TForm1::Odpri1Click()
 {
+    const std::optional<QString> path = fileDialogs_->askOpenPath();
+    if (!path) return;
+    // Every line is read before any field changes, so a failed read leaves the window as it was.
+    const TrackerConfig opened = readConfigFile(loadConfigFileBytes(*path));
+    config.setConfig(opened);
 }

@@ -1,0 +1,736 @@
+// Save As and Open as a user meets them: the files they write, what the window shows after an
+// Open, their errors, and the two dialogs.
+#include <cerrno>
+#include <csignal>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "core/config_file.h"
+#include "core/errors.h"
+#include "core/tracker_config.h"
+#include "tests/ui/window_fixture.h"
+#include "ui/config_file_io.h"
+#include "ui/file_dialogs.h"
+#include "ui/window_file_dialogs.h"
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+constexpr auto kAfsk = Modulation::Afsk1200;
+constexpr auto kManchester = Modulation::Manchester2400;
+
+// Answers the file dialogs as a user would: with a path, or with a cancel.
+class AnsweringDialogs : public FileDialogs {
+public:
+    std::optional<QString> askSavePath() override { return saveAnswer; }
+    std::optional<QString> askOpenPath() override { return openAnswer; }
+
+    std::optional<QString> saveAnswer;
+    std::optional<QString> openAnswer;
+};
+
+std::string readBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return "<cannot read " + path.toStdString() + ">";
+    return file.readAll().toStdString();
+}
+
+void writeBytes(const QString& path, std::string_view bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes.data(), static_cast<qint64>(bytes.size())), static_cast<qint64>(bytes.size()));
+}
+
+QStringList folderEntries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+std::string joinLines(std::initializer_list<std::string> lines, std::string_view end = "\r\n")
+{
+    std::string bytes;
+    for (const std::string& line : lines) bytes += line + std::string(end);
+    return bytes;
+}
+
+// Every field unlike the defaults: frequencies of seven characters, symbols of several
+// characters and Latin-1 bytes above 0x7F, modulations the other way round.
+TrackerConfig editedConfig()
+{
+    TrackerConfig config;
+    for (int n = 0; n < kSlotCount; ++n) {
+        PathSlot& slot = config.slots[static_cast<std::size_t>(n)];
+        slot.path = "APRS Q" + std::to_string(n + 1) + "ABC-" + std::to_string(n + 2) + " WIDE2-2";
+        slot.frequency = "14" + std::to_string(n) + "39000";
+        slot.modulation = n == 3 || n == 7 ? kAfsk : kManchester;
+    }
+    config.slots[2].path = "APRS \xC4\xD6\xDC-1";
+    config.parameters = {"600", "\xB5" "30", {{{"\\", "k>"}, {"\xE9\xFF", "R"}, {"", "[["}, {"/ ", "\x80"}}}};
+    return config;
+}
+
+// The same shape with every value changed again, so an Open has to set every field.
+TrackerConfig otherConfig(const TrackerConfig& config)
+{
+    TrackerConfig other = config;
+    for (PathSlot& slot : other.slots) {
+        slot.path += "X";
+        slot.frequency += "9";
+        slot.modulation = slot.modulation == kAfsk ? kManchester : kAfsk;
+    }
+    other.parameters.beaconInterval += "1";
+    other.parameters.txDelay += "1";
+    for (SymbolPair& pair : other.parameters.symbols) {
+        pair.tableChar += "t";
+        pair.symbolChar += "s";
+    }
+    return other;
+}
+
+// What an Open of a file without any data shows: every text empty, every slot MAN 2k4.
+TrackerConfig emptiedConfig()
+{
+    TrackerConfig config;
+    for (PathSlot& slot : config.slots) slot.modulation = kManchester;
+    return config;
+}
+
+struct ChildResult {
+    int exitCode = -1;    // 0: succeeded, 1: EFileError, 2: another exception, 3: could not drop privileges
+    std::string message;  // the EFileError's text
+};
+
+// Runs `action` in a child process: as the user nobody when `unprivileged` and the tests run as
+// root (who passes every permission check), and with files limited to `sizeLimit` bytes with
+// SIGXFSZ ignored, so a write past it fails with EFBIG as on a full medium.
+ChildResult runInChild(const std::function<void()>& action, bool unprivileged,
+                       rlim_t sizeLimit = RLIM_INFINITY)
+{
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) return {};
+    const pid_t pid = ::fork();
+    if (pid < 0) return {};
+    if (pid == 0) {
+        ::close(pipeEnds[0]);
+        const uid_t nobody = 65534;
+        if (unprivileged && ::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setresgid(nobody, nobody, nobody) != 0 ||
+             ::setresuid(nobody, nobody, nobody) != 0))
+            ::_exit(3);
+        if (sizeLimit != RLIM_INFINITY) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{sizeLimit, sizeLimit};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(4);
+        }
+        int code = 0;
+        std::string message;
+        try {
+            action();
+        } catch (const EFileError& error) {
+            code = 1;
+            message = error.what();
+        } catch (...) {
+            code = 2;
+        }
+        if (::write(pipeEnds[1], message.data(), message.size()) < 0) code = 5;
+        ::_exit(code);
+    }
+    ::close(pipeEnds[1]);
+    ChildResult result;
+    char buffer[256];
+    ssize_t n;
+    while ((n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0) result.message.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+    return result;
+}
+
+// Runs `whileShown` inside the dialog's own event loop, then cancels the dialog if it is still
+// open, so a dialog that refuses the answer fails the test instead of waiting for a user.
+void whenShown(QFileDialog* dialog, std::function<void()> whileShown)
+{
+    QTimer::singleShot(0, dialog, [dialog, whileShown] {
+        whileShown();
+        if (dialog->isVisible()) dialog->reject();
+    });
+}
+
+// What the dialog's Save or Open button does.
+void confirm(QFileDialog* dialog)
+{
+    static_cast<QDialog*>(dialog)->accept();
+}
+
+class FileCommandsTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        auto answers = std::make_unique<AnsweringDialogs>();
+        dialogs = answers.get();
+        form->setFileDialogs(std::move(answers));
+    }
+
+    QString pathOf(const QString& name) const { return folder.filePath(name); }
+
+    void saveAs(const std::optional<QString>& path)
+    {
+        dialogs->saveAnswer = path;
+        ui().ShraniKot1->trigger();
+    }
+
+    void open(const std::optional<QString>& path)
+    {
+        dialogs->openAnswer = path;
+        ui().Odpri1->trigger();
+    }
+
+    // Opens a file holding `bytes`; the window shows something else before.
+    void openBytes(std::string_view bytes, const TrackerConfig& before = editedConfig())
+    {
+        writeBytes(pathOf("opened.orv"), bytes);
+        form->config.setConfig(before);
+        open(pathOf("opened.orv"));
+    }
+
+    TrackerConfig shown() const { return form->config.readConfig(); }
+
+    QTemporaryDir folder;
+    AnsweringDialogs* dialogs = nullptr;
+};
+
+TEST_F(FileCommandsTest, SaveAsRightAfterStartWritesTheDefaultFile)
+{
+    saveAs(pathOf("start.orv"));
+
+    EXPECT_THAT(errors, IsEmpty());
+    const std::string bytes = readBytes(pathOf("start.orv"));
+    EXPECT_EQ(bytes.size(), 338u);
+    EXPECT_EQ(bytes, writeConfigFile(defaultTrackerConfig()));
+    EXPECT_EQ(bytes.substr(0, 40), "APRS-0 MYCALL-9 RELAY-0 WIDE-0\r\n144800\r\n");
+    EXPECT_EQ(bytes.substr(bytes.size() - 6), "/\r\nb\r\n");
+}
+
+TEST_F(FileCommandsTest, SaveThenOpenRestoresEveryField)
+{
+    const TrackerConfig edited = editedConfig();
+    form->config.setConfig(edited);
+    // An existing longer file is replaced without a question and leaves nothing behind.
+    writeBytes(pathOf("edited.orv"), std::string(5000, 'z'));
+
+    saveAs(pathOf("edited.orv"));
+    EXPECT_EQ(readBytes(pathOf("edited.orv")), writeConfigFile(edited));
+    EXPECT_THAT(folderEntries(folder.path()), ElementsAre("edited.orv"));
+
+    form->config.setConfig(otherConfig(edited));
+    open(pathOf("edited.orv"));
+    EXPECT_EQ(shown(), edited);
+    EXPECT_THAT(errors, IsEmpty());
+}
+
+TEST_F(FileCommandsTest, SlotFourSwitchedToAfskIsSavedAsTrueInLineTwelve)
+{
+    ui().RadioButton7->setChecked(true);  // slot 4 "AFSK 1k2"
+    saveAs(pathOf("slot4.orv"));
+    const std::string bytes = readBytes(pathOf("slot4.orv"));
+    EXPECT_EQ(bytes, writeConfigFile([] {
+                  TrackerConfig config = defaultTrackerConfig();
+                  config.slots[3].modulation = kAfsk;
+                  return config;
+              }()));
+}
+
+TEST_F(FileCommandsTest, OpenTakesTheModulationFromTheWholeLineInAnyCase)
+{
+    const struct {
+        std::string line;
+        Modulation modulation;
+    } rows[] = {
+        {"TRUE", kAfsk},       {"true", kAfsk},        {"True", kAfsk},  {"FALSE", kManchester},
+        {"", kManchester},     {"TRUE ", kManchester}, {" TRUE", kManchester},
+        {"1", kManchester},    {"T", kManchester},     {"TRUEX", kManchester},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.line);
+        ConfigLines lines = linesFromConfig(defaultTrackerConfig());
+        lines[2] = row.line;  // slot 1
+        std::string bytes;
+        for (const std::string& line : lines) bytes += line + "\r\n";
+        TrackerConfig before = defaultTrackerConfig();
+        before.slots[0].modulation = row.modulation == kAfsk ? kManchester : kAfsk;
+
+        openBytes(bytes, before);
+        EXPECT_EQ(shown().slots[0].modulation, row.modulation);
+        EXPECT_EQ(ui().RadioButton5->isChecked(), row.modulation == kAfsk);
+        EXPECT_EQ(ui().RadioButton6->isChecked(), row.modulation == kManchester);
+    }
+    EXPECT_THAT(errors, IsEmpty());
+}
+
+TEST_F(FileCommandsTest, OpenReadsShortLongAndOddFilesWithoutAReport)
+{
+    const std::string defaults = writeConfigFile(defaultTrackerConfig());
+    const ConfigLines defaultLines = linesFromConfig(defaultTrackerConfig());
+
+    TrackerConfig thirtyLines = defaultTrackerConfig();
+    thirtyLines.parameters.symbols[2] = {"", ""};  // lines 31 to 34
+    thirtyLines.parameters.symbols[3] = {"", ""};
+    std::string firstThirty;
+    for (int i = 0; i < 30; ++i) firstThirty += defaultLines[static_cast<std::size_t>(i)] + "\r\n";
+
+    const std::string lfOnly = joinLines({"APRS MYCALL-9", "144800", "TRUE"}, "\n");
+    TrackerConfig wholeFileInPath = emptiedConfig();
+    wholeFileInPath.slots[0].path = lfOnly;
+
+    // Line 5, slot 2's frequency, ends at the 0x1A; its modulation line and all after are empty.
+    ConfigLines markedLines = defaultLines;
+    markedLines[4] = "1448\x1A" "00";
+    std::string endMark;
+    for (const std::string& line : markedLines) endMark += line + "\r\n";
+    TrackerConfig cutAtLineFive = emptiedConfig();
+    cutAtLineFive.slots[0] = defaultTrackerConfig().slots[0];
+    cutAtLineFive.slots[1].path = defaultTrackerConfig().slots[1].path;
+    cutAtLineFive.slots[1].frequency = "1448";
+
+    std::string loneCr = defaults;
+    for (std::size_t at; (at = loneCr.find("\r\n")) != std::string::npos;) loneCr.erase(at + 1, 1);
+
+    std::string longLine(700, 'A');
+    longLine[350] = '\xE8';
+    TrackerConfig longPath = emptiedConfig();
+    longPath.slots[0].path = longLine;
+
+    const struct {
+        const char* name;
+        std::string bytes;
+        TrackerConfig shown;
+    } rows[] = {
+        {"empty file", "", emptiedConfig()},
+        {"30 lines", firstThirty, thirtyLines},
+        {"40 lines", defaults + joinLines({"X", "Y", "Z", "TRUE", "5", "6"}), defaultTrackerConfig()},
+        {"no line end after line 34", defaults.substr(0, defaults.size() - 2), defaultTrackerConfig()},
+        {"lone CR line ends", loneCr, defaultTrackerConfig()},
+        {"LF-only line ends", lfOnly, wholeFileInPath},
+        {"0x1A in line 5", endMark, cutAtLineFive},
+        {"line of 700 bytes", longLine, longPath},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        openBytes(row.bytes);
+        EXPECT_EQ(shown(), row.shown);
+    }
+    EXPECT_THAT(errors, IsEmpty());
+}
+
+TEST_F(FileCommandsTest, CancellingChangesNothingAndTouchesNoFile)
+{
+    const TrackerConfig edited = editedConfig();
+    form->config.setConfig(edited);
+    saveAs(std::nullopt);
+    open(std::nullopt);
+    EXPECT_EQ(shown(), edited);
+    EXPECT_THAT(folderEntries(folder.path()), IsEmpty());
+    EXPECT_THAT(errors, IsEmpty());
+}
+
+TEST_F(FileCommandsTest, FailedOpenReportsAndChangesNoField)
+{
+    writeBytes(pathOf("plain.orv"), writeConfigFile(defaultTrackerConfig()));
+    ASSERT_TRUE(QDir(folder.path()).mkdir("sub"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pathOf("fifo.orv")).constData(), 0600), 0);
+
+    const struct {
+        const char* name;
+        QString path;
+        std::string error;
+    } rows[] = {
+        {"missing file", pathOf("missing.orv"), "File not found."},
+        {"missing folder", pathOf("nowhere/x.orv"), "Invalid filename."},
+        {"file as folder", pathOf("plain.orv/x.orv"), "Invalid filename."},
+        {"folder", pathOf("sub"), "File access denied."},
+        {"FIFO without a writer", pathOf("fifo.orv"), "File access denied."},  // must not block
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        errors.clear();
+        const TrackerConfig edited = editedConfig();
+        form->config.setConfig(edited);
+        open(row.path);
+        EXPECT_THAT(errors, ElementsAre(row.error));
+        EXPECT_EQ(shown(), edited);
+    }
+}
+
+TEST_F(FileCommandsTest, FailedSaveReportsAndCreatesNothing)
+{
+    writeBytes(pathOf("plain.orv"), "former");
+    ASSERT_TRUE(QDir(folder.path()).mkdir("sub"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pathOf("fifo.orv")).constData(), 0600), 0);
+
+    const struct {
+        const char* name;
+        QString path;
+        std::string error;
+    } rows[] = {
+        {"missing folder", pathOf("nowhere/x.orv"), "Invalid filename."},
+        {"file as folder", pathOf("plain.orv/x.orv"), "Invalid filename."},
+        {"folder", pathOf("sub"), "File access denied."},
+        {"FIFO", pathOf("fifo.orv"), "File access denied."},  // would be replaced by a file
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        errors.clear();
+        saveAs(row.path);
+        EXPECT_THAT(errors, ElementsAre(row.error));
+        EXPECT_THAT(folderEntries(folder.path()), ElementsAre("fifo.orv", "plain.orv", "sub"));
+    }
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(pathOf("fifo.orv")).constData(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+    EXPECT_THAT(folderEntries(pathOf("sub")), IsEmpty());
+    EXPECT_EQ(readBytes(pathOf("plain.orv")), "former");
+}
+
+TEST_F(FileCommandsTest, FieldThatWouldOpenDifferentlyIsRefusedAndTheFormerFileStays)
+{
+    const struct {
+        QLineEdit* edit;
+        std::string text;
+        std::string error;
+    } rows[] = {
+        {ui().Edit3, "APRS\rWIDE", "Field slot 3 path holds a line break or end-of-file byte and cannot be saved."},
+        {ui().Edit21, "1448\x1A", "Field slot 8 frequency holds a line break or end-of-file byte and cannot be saved."},
+        {ui().Edit27, "\r", "Field switch position 11 symbol holds a line break or end-of-file byte and cannot be saved."},
+    };
+    const std::string former = writeConfigFile(editedConfig());
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.edit->objectName().toStdString());
+        errors.clear();
+        writeBytes(pathOf("kept.orv"), former);
+        form->config.setConfig(defaultTrackerConfig());
+        row.edit->setText(QString::fromLatin1(row.text.data(), static_cast<qsizetype>(row.text.size())));
+
+        saveAs(pathOf("kept.orv"));
+        saveAs(pathOf("new.orv"));
+        EXPECT_THAT(errors, ElementsAre(row.error, row.error));
+        EXPECT_EQ(readBytes(pathOf("kept.orv")), former);
+        EXPECT_THAT(folderEntries(folder.path()), ElementsAre("kept.orv"));
+    }
+    // A line feed alone reads back unchanged, so it is saved.
+    errors.clear();
+    form->config.setConfig(defaultTrackerConfig());
+    ui().Edit3->setText(QStringLiteral("APRS\nWIDE"));
+    saveAs(pathOf("kept.orv"));
+    EXPECT_THAT(errors, IsEmpty());
+}
+
+TEST_F(FileCommandsTest, PermissionsAreHonouredForAnUnprivilegedUser)
+{
+    // The child runs as nobody, who must reach the folder; what it may write is set per row.
+    const QString base = folder.path();
+    ASSERT_EQ(::chmod(QFile::encodeName(base).constData(), 0755), 0);
+    const std::string former = "former bytes\r\n";
+    const std::string saved = writeConfigFile(defaultTrackerConfig());
+
+    const struct {
+        const char* name;
+        mode_t folderMode;
+        std::optional<mode_t> fileMode;  // no file before
+        bool save;                       // else open
+        int exitCode;
+        std::string error;
+        std::optional<std::string> fileAfter;  // nullopt: no file
+    } rows[] = {
+        {"read-only file, writable folder", 0777, 0444, true, 1, "File access denied", former},
+        {"unreadable file", 0755, 0000, false, 1, "File access denied", former},
+        {"read-only folder, writable file: written in place", 0555, 0666, true, 0, "", saved},
+        {"read-only folder, new file", 0555, std::nullopt, true, 1, "File access denied", std::nullopt},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString sub = base + "/case" + QString::number(n++);
+        ASSERT_TRUE(QDir().mkdir(sub));
+        const QString path = sub + "/target.orv";
+        if (row.fileMode) {
+            writeBytes(path, former);
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), *row.fileMode), 0);
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(sub).constData(), row.folderMode), 0);
+
+        const ChildResult result = runInChild(
+            [&] {
+                if (row.save)
+                    saveConfigFileBytes(path, saved);
+                else
+                    (void)loadConfigFileBytes(path);
+            },
+            true);
+        ASSERT_NE(result.exitCode, 3) << "cannot run as an unprivileged user";
+        EXPECT_EQ(result.exitCode, row.exitCode);
+        EXPECT_EQ(result.message, row.error);
+        ASSERT_EQ(::chmod(QFile::encodeName(sub).constData(), 0755), 0);
+        if (row.fileMode) {
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+        }
+        if (row.fileAfter) {
+            EXPECT_EQ(readBytes(path), *row.fileAfter);
+            EXPECT_THAT(folderEntries(sub), ElementsAre("target.orv"));  // no temporary file left
+        } else {
+            EXPECT_THAT(folderEntries(sub), IsEmpty());
+        }
+    }
+}
+
+TEST_F(FileCommandsTest, WriteFailureKeepsTheFormerFile)
+{
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
+    const std::string former = writeConfigFile(editedConfig());
+    const std::string tooLong(20000, 'n');
+    constexpr rlim_t kSizeLimit = 4096;
+
+    // A writable folder: the new bytes go to a temporary file, which is dropped.
+    const QString path = pathOf("former.orv");
+    writeBytes(path, former);
+    ChildResult result = runInChild([&] { saveConfigFileBytes(path, tooLong); }, false, kSizeLimit);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.message, "I/O error 27");  // EFBIG
+    EXPECT_EQ(readBytes(path), former);
+    EXPECT_THAT(folderEntries(folder.path()), ElementsAre("former.orv"));
+
+    // A read-only folder: the file is written in place. What reached it stays, but the file
+    // itself must not be removed with the failed save.
+    const QString sub = pathOf("readonly");
+    ASSERT_TRUE(QDir().mkdir(sub));
+    const QString inPlace = sub + "/former.orv";
+    writeBytes(inPlace, former);
+    ASSERT_EQ(::chmod(QFile::encodeName(inPlace).constData(), 0666), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(sub).constData(), 0555), 0);
+    result = runInChild([&] { saveConfigFileBytes(inPlace, tooLong); }, true, kSizeLimit);
+    ASSERT_EQ(::chmod(QFile::encodeName(sub).constData(), 0755), 0);
+    ASSERT_NE(result.exitCode, 3) << "cannot run as an unprivileged user";
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.message, "I/O error 27");
+    EXPECT_THAT(folderEntries(sub), ElementsAre("former.orv"));
+    EXPECT_EQ(readBytes(inPlace), tooLong.substr(0, kSizeLimit));
+}
+
+TEST(ConfigFileBytes, OneLineOfFiftyMegabytesIsReadWhole)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    std::string line(50u << 20, 'w');
+    line.back() = '\xFE';
+    writeBytes(folder.filePath("big.orv"), line);
+    EXPECT_EQ(loadConfigFileBytes(folder.filePath("big.orv")), line);
+}
+
+TEST(ConfigFileBytes, ReadingStopsWhereTheDataEnds)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    // 34 line ends, then 1 MB that would be a further line: the reader needs none of it.
+    const std::string lines = writeConfigFile(defaultTrackerConfig());
+    writeBytes(folder.filePath("long-tail.orv"), lines + std::string(1u << 20, 't'));
+    const std::string read = loadConfigFileBytes(folder.filePath("long-tail.orv"));
+    EXPECT_EQ(read.substr(0, lines.size()), lines);
+    EXPECT_LT(read.size(), lines.size() + (1u << 20));
+}
+
+TEST(DialogFilters, TranslateToQtNameFilters)
+{
+    const struct {
+        QString filter;
+        QStringList qt;
+    } rows[] = {
+        {"ORV (*.ORV)|*.ORV|ALL (*.*)|*.*", {"ORV (*.ORV) (*.ORV)", "ALL (*.*) (*)"}},
+        {"orv (*.orv)|*.orv|ALL (*.*)|*.*", {"orv (*.orv) (*.orv)", "ALL (*.*) (*)"}},
+        {"Texts|*.txt;*.log", {"Texts (*.txt *.log)"}},
+        {"Everything|*.*;*.orv", {"Everything (* *.orv)"}},
+        {"", {}},
+        {"No pattern", {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.filter.toStdString());
+        EXPECT_EQ(qtNameFilters(row.filter), row.qt);
+    }
+}
+
+// The filter the dialog shows as selected.
+QString shownFilter(QFileDialog* dialog)
+{
+    const auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    return combo ? combo->currentText() : QString();
+}
+
+QStringList shownFilters(QFileDialog* dialog)
+{
+    const auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    QStringList texts;
+    if (combo)
+        for (int i = 0; i < combo->count(); ++i) texts << combo->itemText(i);
+    return texts;
+}
+
+TEST_F(FileCommandsTest, DialogsAreSetUpBeforeEveryUse)
+{
+    WindowFileDialogs fileDialogs(form->SaveDialog1, form->OpenDialog1);
+    QFileDialog* save = form->SaveDialog1;
+    QFileDialog* openDialog = form->OpenDialog1;
+    save->setDirectory(folder.path());
+    fileDialogs.prepareSaveDialog();
+    openDialog->setDirectory(folder.path());
+    fileDialogs.prepareOpenDialog();
+
+    EXPECT_EQ(save->windowTitle(), "Shrani kot...");
+    EXPECT_EQ(save->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(save->fileMode(), QFileDialog::AnyFile);
+    EXPECT_TRUE(save->testOption(QFileDialog::DontConfirmOverwrite));
+    EXPECT_TRUE(save->testOption(QFileDialog::DontUseNativeDialog));
+    EXPECT_EQ(save->defaultSuffix(), "orv");
+    EXPECT_THAT(shownFilters(save), ElementsAre("ORV (*.ORV)", "ALL (*.*)"));
+    EXPECT_EQ(shownFilter(save), "ORV (*.ORV)");
+    // The offered name, confirmed as it is, gets the default extension.
+    EXPECT_THAT(save->selectedFiles(), ElementsAre(pathOf("brez_imena.orv")));
+
+    QFileDialog plainOpen;
+    plainOpen.setOption(QFileDialog::DontUseNativeDialog);
+    plainOpen.setAcceptMode(QFileDialog::AcceptOpen);
+    EXPECT_EQ(openDialog->windowTitle(), plainOpen.windowTitle());
+    EXPECT_EQ(openDialog->acceptMode(), QFileDialog::AcceptOpen);
+    EXPECT_EQ(openDialog->fileMode(), QFileDialog::AnyFile);  // a missing file's name is accepted
+    EXPECT_TRUE(openDialog->testOption(QFileDialog::DontUseNativeDialog));
+    EXPECT_EQ(openDialog->defaultSuffix(), "");
+    EXPECT_THAT(shownFilters(openDialog), ElementsAre("orv (*.orv)", "ALL (*.*)"));
+    EXPECT_EQ(shownFilter(openDialog), "orv (*.orv)");
+}
+
+TEST_F(FileCommandsTest, DialogsListFilesRegardlessOfCaseAndAllMeansEveryFile)
+{
+    for (const char* name : {"a.orv", "B.ORV", "c.Orv", "noext", "d.txt"}) writeBytes(pathOf(name), "");
+    WindowFileDialogs fileDialogs(form->SaveDialog1, form->OpenDialog1);
+    fileDialogs.prepareSaveDialog();
+    fileDialogs.prepareOpenDialog();
+
+    const QStringList orvFiles{"B.ORV", "a.orv", "c.Orv"};
+    const QStringList everyFile{"B.ORV", "a.orv", "c.Orv", "d.txt", "noext"};
+    const struct {
+        const char* name;
+        QFileDialog* dialog;
+        int filter;
+        QStringList listed;
+    } rows[] = {
+        {"Save ORV", form->SaveDialog1, 0, orvFiles},
+        {"Save ALL", form->SaveDialog1, 1, everyFile},
+        {"Open orv", form->OpenDialog1, 0, orvFiles},
+        {"Open ALL", form->OpenDialog1, 1, everyFile},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto* model = row.dialog->findChild<QFileSystemModel*>();
+        ASSERT_NE(model, nullptr);
+        row.dialog->selectNameFilter(row.dialog->nameFilters().value(row.filter));
+        row.dialog->setDirectory(folder.path());
+        const auto listed = [&] {
+            const QModelIndex root = model->index(folder.path());
+            QStringList names;
+            for (int i = 0; i < model->rowCount(root); ++i) names << model->fileName(model->index(i, 0, root));
+            names.sort();
+            return names;
+        };
+        // The model lists the folder in the background.
+        (void)QTest::qWaitFor([&] { return listed() == row.listed; }, 5000);
+        EXPECT_EQ(listed(), row.listed);
+    }
+}
+
+TEST_F(FileCommandsTest, SaveDialogAddsTheExtensionAndKeepsTheFilterOfTheLastConfirmedSave)
+{
+    form->setFileDialogs(std::make_unique<WindowFileDialogs>(form->SaveDialog1, form->OpenDialog1));
+    QFileDialog* save = form->SaveDialog1;
+    const QStringList filters = qtNameFilters("ORV (*.ORV)|*.ORV|ALL (*.*)|*.*");
+
+    QStringList filterShown;
+    QStringList nameShown;
+    const auto show = [&](const std::function<void()>& answer) {
+        whenShown(save, [&, answer] {
+            filterShown << shownFilter(save);
+            const auto* nameEdit = save->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            nameShown << (nameEdit ? nameEdit->text() : QStringLiteral("<no name edit>"));
+            answer();
+        });
+        ui().ShraniKot1->trigger();
+    };
+    show([&] {
+        save->selectNameFilter(filters[1]);
+        save->selectFile(pathOf("typed"));
+        confirm(save);
+    });
+    show([&] {
+        save->selectNameFilter(filters[0]);
+        save->reject();
+    });
+    show([&] { save->reject(); });
+
+    EXPECT_THAT(filterShown, ElementsAre("ORV (*.ORV)", "ALL (*.*)", "ALL (*.*)"));
+    EXPECT_THAT(nameShown, ElementsAre("brez_imena", "brez_imena", "brez_imena"));
+    EXPECT_EQ(save->windowTitle(), "Shrani kot...");
+    EXPECT_THAT(folderEntries(folder.path()), ElementsAre("typed.orv"));
+    EXPECT_EQ(readBytes(pathOf("typed.orv")), writeConfigFile(defaultTrackerConfig()));
+    EXPECT_THAT(errors, IsEmpty());
+}
+
+TEST_F(FileCommandsTest, OpenDialogAcceptsAMissingNameAndOffersTheLastChosenFile)
+{
+    form->setFileDialogs(std::make_unique<WindowFileDialogs>(form->SaveDialog1, form->OpenDialog1));
+    QFileDialog* openDialog = form->OpenDialog1;
+    const QStringList filters = qtNameFilters("orv (*.orv)|*.orv|ALL (*.*)|*.*");
+
+    QStringList filterShown;
+    QStringList fileShown;
+    const auto show = [&](const std::function<void()>& answer) {
+        whenShown(openDialog, [&, answer] {
+            filterShown << shownFilter(openDialog);
+            fileShown << openDialog->selectedFiles().value(0);
+            answer();
+        });
+        ui().Odpri1->trigger();
+    };
+    show([&] {
+        openDialog->selectNameFilter(filters[1]);
+        openDialog->selectFile(pathOf("missing.orv"));
+        confirm(openDialog);
+    });
+    EXPECT_THAT(errors, ElementsAre("File not found."));
+    show([&] { openDialog->reject(); });
+
+    EXPECT_THAT(filterShown, ElementsAre("orv (*.orv)", "orv (*.orv)"));
+    EXPECT_EQ(fileShown.value(1), pathOf("missing.orv"));
+    EXPECT_THAT(errors, ElementsAre("File not found."));
+}
+
+}  // namespace

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+#include <QString>
+
+// Reading and writing a configuration file's bytes. Failures throw EFileError with the text the
+// user reads; a name that is not a regular file (a folder, a FIFO, a device) is refused with
+// "File access denied" before anything is read or written.
+
+// The file's bytes up to where its configuration data ends (the 34th line end or the first
+// 0x1A) or, without such an end, the whole file; what follows a chunk's data end may be
+// included and is ignored by the reader.
+std::string loadConfigFileBytes(const QString& path);
+
+// Writes `bytes` beside the file and puts them in its place only once all of them are written
+// and synced, so a failed save keeps the former file. Where the folder is read-only but the file
+// writable, the file is overwritten in place. Saving over a read-only file changes nothing.
+void saveConfigFileBytes(const QString& path, const std::string& bytes);

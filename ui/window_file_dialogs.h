@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+#include <QStringList>
+
+#include "ui/file_dialogs.h"
+
+class QFileDialog;
+
+// A filter as the file commands give it, "description|pattern|description|pattern", in Qt's
+// form: one "description (patterns)" entry a pair. The dialogs hide the part in parentheses, so
+// the user sees each description exactly as given. Patterns are listed blank-separated; "*.*"
+// becomes "*" because it means every file, names without a dot included.
+QStringList qtNameFilters(const QString& filter);
+
+// The file commands' dialogs: the window's own Save and Open dialogs, set up before every use.
+// What a dialog remembers within a run (the Save dialog's filter, the Open dialog's last file)
+// lives here, beside the dialogs that the window owns.
+class WindowFileDialogs : public FileDialogs {
+public:
+    WindowFileDialogs(QFileDialog* saveDialog, QFileDialog* openDialog);
+
+    std::optional<QString> askSavePath() override;
+    std::optional<QString> askOpenPath() override;
+
+    // Set each dialog up as it is shown; askSavePath() and askOpenPath() call these first.
+    void prepareSaveDialog();
+    void prepareOpenDialog();
+
+private:
+    QFileDialog* saveDialog_;
+    QFileDialog* openDialog_;
+    qsizetype saveFilterIndex_ = 0;  // selected when the last confirmed Save As closed
+    QString lastOpenPath_;     // chosen in the last confirmed Open
+};
