@@ -1,0 +1,173 @@
+// Whatever the line or a file brings, the window neither crashes nor hangs nor shows anything but
+// what the reports and files say.
+#include <optional>
+#include <random>
+#include <thread>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "core/config_file.h"
+#include "core/messages.h"
+#include "core/report_text.h"
+#include "tests/support/tracker_emulator.h"
+#include "tests/ui/window_fixture.h"
+#include "ui/file_dialogs.h"
+#include "ui/text_bytes.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+class HostileLineTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        form->ComComboBox1Change(QString::fromStdString(tracker.portPath()));
+        ASSERT_TRUE(form->ComPort1->Connected());
+        // Counts what reaches the framer, so a test knows when the line has been read.
+        auto frame = form->ComPort1->OnReceived;
+        form->ComPort1->OnReceived = [this, frame](std::string_view chunk) {
+            received += chunk.size();
+            frame(chunk);
+        };
+    }
+
+    // Sends bytes and waits until the window has read all of them.
+    void deliver(const std::string& bytes)
+    {
+        const std::size_t target = received + bytes.size();
+        tracker.send(bytes);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return received >= target; }, 5000));
+    }
+
+    std::string monitor() { return toBytes(ui().Edit28->text()); }
+
+    TrackerEmulator tracker;
+    std::size_t received = 0;
+};
+
+std::string randomBytes(std::size_t size, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& b : bytes) b = static_cast<char>(random() & 0xFF);
+    return bytes;
+}
+
+}  // namespace
+
+TEST_F(HostileLineTest, AFloodOfRandomBytesDoesNotStopARead)
+{
+    form->Timer1->start();  // the real 300 ms ticks
+    const std::string flood = randomBytes(1 << 20, 7);
+    form->Button1Click();
+    std::thread sender([&] { tracker.send(flood); });
+    const bool done = QTest::qWaitFor(
+        [&] { return received >= flood.size() && tracker.commands().size() >= 9 && ui().Button1->isEnabled(); }, 30000);
+    sender.join();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(tracker.commands().back(), "$QVPAR\n");
+    EXPECT_TRUE(errors.empty());
+    EXPECT_LT(form->ComDataPacket1.buffer().size(), TComDataPacket::kMaxBufferSize);
+
+    // The line still carries reports afterwards.
+    deliver("\n$QVPAR107\x0f\x32/>/R/[/q\r\n");
+    EXPECT_EQ(ui().Edit27->text(), "q");
+}
+
+TEST_F(HostileLineTest, APacketOf1023BytesIsKeptAndOneOf1024IsDropped)
+{
+    deliver("$" + std::string(1022, 'a'));
+    deliver("\n");
+    EXPECT_EQ(monitor(), "$" + std::string(1022, 'a'));
+
+    deliver("$" + std::string(1023, 'b'));  // 1024 bytes without a line feed: dropped whole
+    EXPECT_TRUE(form->ComDataPacket1.buffer().empty());
+    deliver("\n");
+    EXPECT_EQ(monitor(), "$" + std::string(1022, 'a'));
+}
+
+TEST_F(HostileLineTest, EveryByteValueInEveryValuePositionOfAReport)
+{
+    const std::string sound = "$QVPAR107\x0f\x32/>/R/[/b\r\n";
+    for (std::size_t position = 6; position < 19; ++position) {
+        for (int value = 0; value < 256; ++value) {
+            std::string packet = sound;
+            packet[position] = static_cast<char>(value);
+            // What the window must show: the framer's packets, each cut to its report and parsed.
+            std::optional<ParameterReport> expected;
+            std::string lastReport;
+            TComDataPacket reference;
+            reference.setStartString("$");
+            reference.setStopString("\n");
+            reference.OnPacket = [&](const std::string& p) {
+                lastReport = trimPacket(p);
+                if (auto report = parseParameterReport(lastReport)) expected = report;
+            };
+            reference.handleChunk(packet);
+
+            form->config.setParameters(defaultTrackerConfig().parameters);
+            deliver(packet + "\n");  // the extra line feed ends whatever a value byte left open
+            SCOPED_TRACE("position " + std::to_string(position + 1) + " byte " + std::to_string(value));
+            EXPECT_EQ(form->config.readParameters(),
+                      expected ? expected->parameters : defaultTrackerConfig().parameters);
+            if (value != '\n') {
+                ASSERT_TRUE(expected.has_value());
+                EXPECT_EQ(monitor(), lastReport);
+            }
+        }
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(HostileLineTest, TheLineClosedMidPacketEndsQuietly)
+{
+    deliver("$QVPAR107\x0f"s);
+    EXPECT_TRUE(form->ComDataPacket1.inPacket());
+    tracker.hangUp();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->ComPort1->Connected(); }, 3000));
+    EXPECT_EQ(form->config.readParameters(), defaultTrackerConfig().parameters);
+    EXPECT_EQ(monitor(), "Monitor");
+    EXPECT_TRUE(errors.empty());
+}
+
+namespace {
+
+class OpenAnswer : public FileDialogs {
+public:
+    explicit OpenAnswer(QString path) : path_(std::move(path)) {}
+    std::optional<QString> askSavePath() override { return path_; }
+    std::optional<QString> askOpenPath() override { return path_; }
+
+private:
+    QString path_;
+};
+
+}  // namespace
+
+TEST_F(WindowTest, HostileFilesOpenAsTheirBytesSay)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const struct { const char* name; std::string bytes; } rows[] = {
+        {"long-line.orv", std::string(3 << 20, 'x') + "\r\n144800\r\n"},  // a few MB in one field
+        {"binary.orv", randomBytes(64 << 10, 11)},
+        {"\xc4\x8d\xc5\xa1\xc5\xbe-po\xc4\x8dta.orv", writeConfigFile(defaultTrackerConfig())},  // non-ASCII name
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString path = folder.filePath(QString::fromUtf8(row.name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(row.bytes.data(), static_cast<qint64>(row.bytes.size()));
+        file.close();
+
+        form->setFileDialogs(std::make_unique<OpenAnswer>(path));
+        ErrorReporter::instance().run([this] { form->Odpri1Click(); });
+        EXPECT_TRUE(errors.empty());
+        EXPECT_EQ(form->config.readConfig(), readConfigFile(row.bytes));
+    }
+}
