@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QMessageBox>
-#include <QPointer>
 
 #include "core/application_title.h"
 
@@ -28,9 +27,7 @@ void ErrorReporter::show(const QString& message)
         presenter_(title(), text);
         return;
     }
-    // Timer ticks and packets go on while the box is open, so the parent may be gone when it closes.
-    QPointer<QWidget> parent = boxParent_;
-    QMessageBox box(QMessageBox::Critical, title(), text, QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::Critical, title(), text, QMessageBox::Ok, boxParent_.data());
     box.exec();
 }
 

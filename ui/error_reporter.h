@@ -4,9 +4,10 @@
 #include <type_traits>
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
-class QWidget;
+#include <QWidget>
 
 // The one place where errors end: every handler runs through it, so no exception ever crosses
 // Qt's event loop. A failure ends its handler and shows a modal error box; the program goes on.
@@ -45,5 +46,5 @@ public:
 
 private:
     Presenter presenter_;
-    QWidget* boxParent_ = nullptr;
+    QPointer<QWidget> boxParent_;  // the window may be gone before the reporter
 };
