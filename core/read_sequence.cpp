@@ -4,15 +4,7 @@
 
 void readTick(int& readStep, TransferHost& host)
 {
-    if (readStep >= kIdleStep) return;
-    ++readStep;
-    host.setProgress(readStep);
-    const bool last = readStep == kParameterStep;
-    try {
-        host.sendText(last ? buildParameterRequest() : buildSlotRequest(readStep));
-    } catch (...) {
-        if (last) host.finishTransfer();
-        throw;
-    }
-    if (last) host.finishTransfer();
+    runTransferTick(readStep, host, [&](int step) {
+        host.sendText(step == kParameterStep ? buildParameterRequest() : buildSlotRequest(step));
+    });
 }

@@ -38,16 +38,8 @@ std::string buildWriteCommand(int writeStep, WriteHost& host)
 
 void writeTick(int& writeStep, WriteHost& host)
 {
-    if (writeStep >= kIdleStep) return;
-    ++writeStep;
-    host.setProgress(writeStep);
-    const bool last = writeStep == kParameterStep;
-    try {
+    runTransferTick(writeStep, host, [&](int step) {
         if (auto bounded = boundedBeaconInterval(host.beaconIntervalText())) host.setBeaconIntervalText(*bounded);
-        host.sendText(buildWriteCommand(writeStep, host));
-    } catch (...) {
-        if (last) host.finishTransfer();
-        throw;
-    }
-    if (last) host.finishTransfer();
+        host.sendText(buildWriteCommand(step, host));
+    });
 }
