@@ -16,6 +16,11 @@ using Deadline = std::chrono::steady_clock::time_point;
 // expired first, so a partial write is never taken for success.
 int writeAndDrain(int handle, std::string_view bytes, Deadline deadline);
 
+// The error number for a device the system would not let us open although it exists: EEXIST
+// when we may read and write it (so another program holds it, through its lock file or
+// exclusive mode), otherwise why we may not (EACCES without the dialout group).
+int openRefusalCode(const char* devicePath);
+
 // True when the device behind the descriptor has gone (adapter unplugged, far end of a
 // pseudo-terminal closed): reads would fail at once for ever.
 bool lineHungUp(int handle);

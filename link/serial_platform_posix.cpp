@@ -54,6 +54,12 @@ int writeAndDrain(int handle, std::string_view bytes, Deadline deadline)
     }
 }
 
+int openRefusalCode(const char* devicePath)
+{
+    if (::access(devicePath, R_OK | W_OK) == 0) return EEXIST;
+    return errno;
+}
+
 bool lineHungUp(int handle)
 {
     if (handle < 0) return true;

@@ -46,11 +46,16 @@ void TComPort::failAndClose(const char* text, int errorCode)
 void TComPort::openPort()
 {
     if (Connected()) return;
-    serial_->setPortName(QString::fromLocal8Bit(portDevicePath(port_)));
+    const std::string device = portDevicePath(port_);
+    serial_->setPortName(QString::fromLocal8Bit(device));
     errno = 0;
     if (!serial_->open(QIODevice::ReadWrite)) {
-        // A port held by another program fails on Qt's lock file, with EEXIST.
-        const int code = lastErrorCode();
+        // Qt reports a port held by another program (its lock file, exclusive mode) as a
+        // permission error and leaves errno at whatever its last look-up set; tell the two apart.
+        const QSerialPort::SerialPortError kind = serial_->error();
+        const int code = kind == QSerialPort::PermissionError     ? serial_platform::openRefusalCode(device.c_str())
+                         : kind == QSerialPort::DeviceNotFoundError ? ENOENT
+                                                                    : lastErrorCode();
         serial_->clearError();
         throw EComPort(ComPortText::kOpen, code);
     }

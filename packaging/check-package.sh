@@ -69,6 +69,8 @@ done
 # --- contents ---------------------------------------------------------------------------------
 paths="$(dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|')"
 for path in /usr/bin/orvallo \
+            /usr/bin/orvallo-cli \
+            /usr/share/man/man1/orvallo-cli.1.gz \
             /usr/share/applications/orvallo.desktop \
             /usr/share/icons/hicolor/32x32/apps/orvallo.png \
             /usr/share/icons/hicolor/128x128/apps/orvallo.png \

@@ -105,13 +105,8 @@ TEST_F(PortTest, ChoosingTheOpenDeviceDoesNothingAndAMissingOneFails)
 TEST_F(PortTest, APortHeldByAnotherOpenIsRefused)
 {
     TComPort second;
-    try {
-        second.choosePort(tracker.portPath());
-        FAIL() << "a second open of the same device succeeded";
-    } catch (const EComPort& error) {
-        EXPECT_THAT(error.what(), StartsWith("Unable to open com port (win error code: "));
-        EXPECT_NE(error.errorCode(), 0);
-    }
+    EXPECT_THAT([&] { second.choosePort(tracker.portPath()); },
+                ThrowsMessage<EComPort>(StrEq("Unable to open com port (win error code: 17)")));
     EXPECT_FALSE(second.Connected());
 }
 

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <istream>
+#include <ostream>
+
+#include <QStringList>
+
+#include "cli/tracker_commands.h"
+
+// Where a run reads a configuration given as "-", writes its results and its messages.
+struct CliStreams {
+    std::istream& in;
+    std::ostream& out;
+    std::ostream& err;
+    bool errIsTerminal = false;  // progress bars only on a terminal
+};
+
+enum ExitStatus : int {
+    kExitSuccess = 0,
+    kExitFailure = 1,  // the tracker, the line or a file failed; verify found a difference
+    kExitUsage = 2,    // the command line itself is wrong
+};
+
+// orvallo-cli: one run of one command, "ports", "read", "write", "verify" or "monitor".
+// Failures end up here and nowhere else: each is printed on the error stream with the text the
+// window would show, link errors with a line of advice where their cause is known.
+class CommandLine {
+public:
+    explicit CommandLine(CliStreams streams, Pacing pacing = {});
+
+    // `arguments` as QCoreApplication::arguments() gives them, the program first. Returns the
+    // exit status.
+    int run(const QStringList& arguments);
+
+    // Ends the running command (Ctrl-C); a monitor ends as it should, any other command fails.
+    // Before the command has reached its event loop, that loop ends as soon as it starts.
+    void interrupt();
+
+private:
+    struct Invocation;
+
+    // Throws EUsage for a command line that is wrong in any way, before anything is opened.
+    static Invocation parse(const QStringList& arguments);
+    int dispatch(const Invocation& invocation, CommandLoop& loop);
+    int listPorts();
+    int readCommand(const Invocation& invocation, CommandLoop& loop);
+    int writeCommand(const Invocation& invocation, CommandLoop& loop);
+    int verifyCommand(const Invocation& invocation, CommandLoop& loop);
+    int monitorCommand(const Invocation& invocation, CommandLoop& loop);
+    TrackerConfig loadConfig(const Invocation& invocation);
+    void printError(const std::string& message);
+
+    CliStreams io_;
+    Pacing pacing_;
+    CommandLoop* loop_ = nullptr;
+    bool interrupted_ = false;
+};

@@ -1,0 +1,48 @@
+#include "cli/command_loop.h"
+
+#include <utility>
+
+void CommandLoop::end()
+{
+    ended_ = true;
+    loop_.quit();
+}
+
+void CommandLoop::finish()
+{
+    if (!ended_) end();
+}
+
+void CommandLoop::fail(std::exception_ptr error)
+{
+    if (ended_) return;
+    failure_ = std::move(error);
+    end();
+}
+
+void CommandLoop::interrupt()
+{
+    if (ended_) return;
+    interrupted_ = true;
+    end();
+}
+
+std::function<void()> CommandLoop::guarded(std::function<void()> handler)
+{
+    return [this, handler = std::move(handler)] {
+        if (ended_) return;  // a tick or packet queued before the end changes nothing any more
+        try {
+            handler();
+        } catch (...) {
+            fail(std::current_exception());
+        }
+    };
+}
+
+void CommandLoop::exec()
+{
+    // QEventLoop forgets a quit() that came before exec(), so an end before it is kept here.
+    if (!ended_) loop_.exec();
+    if (failure_) std::rethrow_exception(failure_);
+    if (interrupted_) throw EInterrupted();
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <exception>
+#include <functional>
+
+#include <QEventLoop>
+
+#include "core/errors.h"
+
+// The user stopped the command (Ctrl-C).
+class EInterrupted : public EOrvalloError {
+public:
+    EInterrupted() : EOrvalloError("Interrupted") {}
+};
+
+// The event loop a command runs in while it talks to the tracker: timer ticks, received bytes
+// and the interruption signal all arrive through it. It ends when the command finishes, fails
+// or is interrupted, whichever comes first; the first of them decides the outcome.
+class CommandLoop {
+public:
+    void finish();
+    void fail(std::exception_ptr error);
+    // Safe to call at any time, before exec() too: exec() then ends at once.
+    void interrupt();
+
+    // Wraps a handler for a Qt signal: an exception leaving a slot is undefined behaviour in Qt,
+    // so one leaving `handler` fails the command instead.
+    std::function<void()> guarded(std::function<void()> handler);
+
+    // Runs until the end; rethrows the failure, or throws EInterrupted.
+    void exec();
+
+private:
+    void end();
+
+    QEventLoop loop_;
+    bool ended_ = false;
+    bool interrupted_ = false;
+    std::exception_ptr failure_;
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "cli/command_loop.h"
+#include "cli/report_collector.h"
+#include "cli/terminal_progress.h"
+#include "core/errors.h"
+#include "core/tracker_config.h"
+#include "core/transfer_steps.h"
+
+// The pace of the sequences: the window's read and write timers, and how long a read waits
+// after its last request for reports still on their way. At 4800 baud the longest slot report
+// takes about 80 ms on the line, so a second is plenty for a tracker that answers at all.
+struct Pacing {
+    std::chrono::milliseconds readInterval{300};
+    std::chrono::milliseconds writeInterval{1000};
+    std::chrono::milliseconds reportGrace{1000};
+};
+
+// A read or write sends this many commands.
+inline constexpr int kTransferSteps = kParameterStep + 1;
+
+// The port closed under the command: the adapter was unplugged or the line hung up.
+class ELineLost : public EOrvalloError {
+public:
+    ELineLost() : EOrvalloError("The serial line went away") {}
+};
+
+// Each opens the port by name (ttyUSB0, /dev/ttyUSB0, COM1), runs in `loop` and closes the port
+// before it returns. Link failures throw EComPort with the window's messages.
+
+// The read sequence, paced as the window paces it; then waits up to the grace period for reports
+// still missing. Throws EMissingReports naming those that never came.
+ReportCollector readTracker(const std::string& portName, const Pacing& pacing, CommandLoop& loop,
+                            TerminalProgress& progress);
+
+// The write sequence over `config`, paced as the window paces it. The configuration should have
+// passed plannedWriteCommands first, so no step can fail but on the line.
+void writeTracker(const std::string& portName, TrackerConfig config, const Pacing& pacing, CommandLoop& loop,
+                  TerminalProgress& progress);
+
+// Hands each report text to `show` as it arrives, as the window's monitor line shows it; ends
+// after `count` of them, or only when interrupted when `count` is 0.
+void monitorTracker(const std::string& portName, int count, const std::function<void(const std::string&)>& show,
+                    CommandLoop& loop);
