@@ -13,7 +13,7 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_check
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer.supp:print_suppressions=0
 
-.PHONY: all deps configure build run test test-sanitized package clean
+.PHONY: all deps configure build run test test-sanitized fuzz package clean
 
 all: build
 
@@ -32,6 +32,8 @@ run: build
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory test-sanitized
+	@# A short, bounded run of every fuzz target; `make fuzz` runs them for real.
+	JOBS=$(JOBS) fuzz/run 20000
 
 # The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitized: deps
@@ -39,9 +41,13 @@ test-sanitized: deps
 	@$(SANITIZER_ENV) cmake --build $(ASAN_DIR) -j $(JOBS)
 	cd $(ASAN_DIR) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
 
+# Every fuzz target for ten million inputs (an hour or two on two cores).
+fuzz: deps
+	JOBS=$(JOBS) fuzz/run 10000000
+
 # An installable .deb in build/.
 package: build
 	cd $(BUILD_DIR) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) build-fuzz
