@@ -13,7 +13,7 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_check
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer.supp:print_suppressions=0
 
-.PHONY: all deps configure build run test test-sanitized fuzz package clean
+.PHONY: all deps configure build run test test-sanitized fuzz bench package clean
 
 all: build
 
@@ -45,9 +45,14 @@ test-sanitized: deps
 fuzz: deps
 	JOBS=$(JOBS) fuzz/run 10000000
 
+# Speed, start-up, memory and responsiveness in an optimised build of their own (build-bench),
+# printed as one table of medians; never part of `make test`.
+bench: deps
+	@bench/run
+
 # An installable .deb in build/.
 package: build
 	cd $(BUILD_DIR) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) build-fuzz
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) build-fuzz build-bench

@@ -29,8 +29,6 @@ TForm1::TForm1(std::function<QList<PortEntry>()> ports, QWidget* parent)
       ComPort1(new TComPort(this)),
       Timer1(new QTimer(this)),
       Timer2(new QTimer(this)),
-      OpenDialog1(new QFileDialog(this)),
-      SaveDialog1(new QFileDialog(this)),
       transferHost_(std::make_unique<WindowTransferHost>(*this))
 {
     ui->setupUi(this);
@@ -56,7 +54,7 @@ TForm1::TForm1(std::function<QList<PortEntry>()> ports, QWidget* parent)
     FormCreate();
     Timer1->start(300);
     Timer2->start(1000);
-    fileDialogs_ = std::make_unique<WindowFileDialogs>(SaveDialog1, OpenDialog1);
+    fileDialogs_ = std::make_unique<WindowFileDialogs>([this] { return SaveDialog1(); }, [this] { return OpenDialog1(); });
 }
 
 TForm1::~TForm1()
@@ -216,6 +214,18 @@ void TForm1::Izhod1Click()
 {
     // Ends the event loop at once; quit() would close the window first and run FormClose.
     QCoreApplication::exit(0);
+}
+
+QFileDialog* TForm1::OpenDialog1()
+{
+    if (!openDialog_) openDialog_ = new QFileDialog(this);
+    return openDialog_;
+}
+
+QFileDialog* TForm1::SaveDialog1()
+{
+    if (!saveDialog_) saveDialog_ = new QFileDialog(this);
+    return saveDialog_;
 }
 
 void TForm1::setFileDialogs(std::unique_ptr<FileDialogs> dialogs)

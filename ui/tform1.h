@@ -51,8 +51,9 @@ public:
     TComDataPacket ComDataPacket1;
     QTimer* Timer1;
     QTimer* Timer2;
-    QFileDialog* OpenDialog1;
-    QFileDialog* SaveDialog1;
+    // The file dialogs, owned by the window and built on first use.
+    QFileDialog* OpenDialog1();
+    QFileDialog* SaveDialog1();
     int readStep = kIdle;
     int writeStep = kIdle;
     ConfigControls config;
@@ -71,4 +72,6 @@ private:
 
     std::unique_ptr<WindowTransferHost> transferHost_;
     std::unique_ptr<FileDialogs> fileDialogs_;
+    QFileDialog* openDialog_ = nullptr;
+    QFileDialog* saveDialog_ = nullptr;
 };

@@ -64,52 +64,65 @@ QStringList qtNameFilters(const QString& filter)
     return entries;
 }
 
-WindowFileDialogs::WindowFileDialogs(QFileDialog* saveDialog, QFileDialog* openDialog)
-    : saveDialog_(saveDialog), openDialog_(openDialog)
+WindowFileDialogs::WindowFileDialogs(DialogSource saveDialog, DialogSource openDialog)
+    : saveSource_(std::move(saveDialog)), openSource_(std::move(openDialog))
 {
+}
+
+QFileDialog* WindowFileDialogs::saveDialog()
+{
+    if (saveDialog_) return saveDialog_;
+    saveDialog_ = saveSource_();
     setUpDialog(saveDialog_);
     saveDialog_->setAcceptMode(QFileDialog::AcceptSave);
     // An existing file is replaced without a question.
     saveDialog_->setOption(QFileDialog::DontConfirmOverwrite);
     saveDialog_->setDefaultSuffix(kDefaultSuffix);
+    return saveDialog_;
+}
 
+QFileDialog* WindowFileDialogs::openDialog()
+{
+    if (openDialog_) return openDialog_;
+    openDialog_ = openSource_();
     setUpDialog(openDialog_);
     // AnyFile lets the user type the name of a missing file; the Open then reports it.
     openDialog_->setAcceptMode(QFileDialog::AcceptOpen);
+    return openDialog_;
 }
 
 void WindowFileDialogs::prepareSaveDialog()
 {
-    saveDialog_->setWindowTitle(kSaveTitle);
+    saveDialog()->setWindowTitle(kSaveTitle);
     const QStringList filters = qtNameFilters(kSaveFilter);
-    saveDialog_->setNameFilters(filters);  // selects the first
-    saveDialog_->selectNameFilter(filters.value(saveFilterIndex_, filters.first()));
-    saveDialog_->selectFile(kSaveOfferedName);
+    saveDialog()->setNameFilters(filters);  // selects the first
+    saveDialog()->selectNameFilter(filters.value(saveFilterIndex_, filters.first()));
+    saveDialog()->selectFile(kSaveOfferedName);
 }
 
 void WindowFileDialogs::prepareOpenDialog()
 {
     const QStringList filters = qtNameFilters(kOpenFilter);
-    openDialog_->setNameFilters(filters);
-    openDialog_->selectNameFilter(filters.first());
-    if (!lastOpenPath_.isEmpty()) openDialog_->selectFile(lastOpenPath_);
+    openDialog()->setNameFilters(filters);
+    openDialog()->selectNameFilter(filters.first());
+    if (!lastOpenPath_.isEmpty()) openDialog()->selectFile(lastOpenPath_);
 }
 
 std::optional<QString> WindowFileDialogs::askSavePath()
 {
     prepareSaveDialog();
-    if (saveDialog_->exec() != QDialog::Accepted) return std::nullopt;
-    const QStringList files = saveDialog_->selectedFiles();
+    if (saveDialog()->exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList files = saveDialog()->selectedFiles();
     if (files.isEmpty()) return std::nullopt;
-    saveFilterIndex_ = selectedFilterIndex(saveDialog_, kSaveFilter);
+    saveFilterIndex_ = selectedFilterIndex(saveDialog(), kSaveFilter);
     return files.first();
 }
 
 std::optional<QString> WindowFileDialogs::askOpenPath()
 {
     prepareOpenDialog();
-    if (openDialog_->exec() != QDialog::Accepted) return std::nullopt;
-    const QStringList files = openDialog_->selectedFiles();
+    if (openDialog()->exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList files = openDialog()->selectedFiles();
     if (files.isEmpty()) return std::nullopt;
     lastOpenPath_ = files.first();
     return lastOpenPath_;

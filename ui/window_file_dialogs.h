@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include <QString>
@@ -20,7 +21,10 @@ QStringList qtNameFilters(const QString& filter);
 // lives here, beside the dialogs that the window owns.
 class WindowFileDialogs : public FileDialogs {
 public:
-    WindowFileDialogs(QFileDialog* saveDialog, QFileDialog* openDialog);
+    // The window's dialogs, asked for only when first needed: a file dialog costs more to build
+    // than the rest of the window, and its folder view watches the folder from then on.
+    using DialogSource = std::function<QFileDialog*()>;
+    WindowFileDialogs(DialogSource saveDialog, DialogSource openDialog);
 
     std::optional<QString> askSavePath() override;
     std::optional<QString> askOpenPath() override;
@@ -30,8 +34,13 @@ public:
     void prepareOpenDialog();
 
 private:
-    QFileDialog* saveDialog_;
-    QFileDialog* openDialog_;
+    QFileDialog* saveDialog();  // set up the first time
+    QFileDialog* openDialog();
+
+    DialogSource saveSource_;
+    DialogSource openSource_;
+    QFileDialog* saveDialog_ = nullptr;
+    QFileDialog* openDialog_ = nullptr;
     qsizetype saveFilterIndex_ = 0;  // selected when the last confirmed Save As closed
     QString lastOpenPath_;     // chosen in the last confirmed Open
 };

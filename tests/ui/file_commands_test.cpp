@@ -598,9 +598,9 @@ QStringList shownFilters(QFileDialog* dialog)
 
 TEST_F(FileCommandsTest, DialogsAreSetUpBeforeEveryUse)
 {
-    WindowFileDialogs fileDialogs(form->SaveDialog1, form->OpenDialog1);
-    QFileDialog* save = form->SaveDialog1;
-    QFileDialog* openDialog = form->OpenDialog1;
+    WindowFileDialogs fileDialogs([this] { return form->SaveDialog1(); }, [this] { return form->OpenDialog1(); });
+    QFileDialog* save = form->SaveDialog1();
+    QFileDialog* openDialog = form->OpenDialog1();
     save->setDirectory(folder.path());
     fileDialogs.prepareSaveDialog();
     openDialog->setDirectory(folder.path());
@@ -632,7 +632,7 @@ TEST_F(FileCommandsTest, DialogsAreSetUpBeforeEveryUse)
 TEST_F(FileCommandsTest, DialogsListFilesRegardlessOfCaseAndAllMeansEveryFile)
 {
     for (const char* name : {"a.orv", "B.ORV", "c.Orv", "noext", "d.txt"}) writeBytes(pathOf(name), "");
-    WindowFileDialogs fileDialogs(form->SaveDialog1, form->OpenDialog1);
+    WindowFileDialogs fileDialogs([this] { return form->SaveDialog1(); }, [this] { return form->OpenDialog1(); });
     fileDialogs.prepareSaveDialog();
     fileDialogs.prepareOpenDialog();
 
@@ -644,10 +644,10 @@ TEST_F(FileCommandsTest, DialogsListFilesRegardlessOfCaseAndAllMeansEveryFile)
         int filter;
         QStringList listed;
     } rows[] = {
-        {"Save ORV", form->SaveDialog1, 0, orvFiles},
-        {"Save ALL", form->SaveDialog1, 1, everyFile},
-        {"Open orv", form->OpenDialog1, 0, orvFiles},
-        {"Open ALL", form->OpenDialog1, 1, everyFile},
+        {"Save ORV", form->SaveDialog1(), 0, orvFiles},
+        {"Save ALL", form->SaveDialog1(), 1, everyFile},
+        {"Open orv", form->OpenDialog1(), 0, orvFiles},
+        {"Open ALL", form->OpenDialog1(), 1, everyFile},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -670,8 +670,8 @@ TEST_F(FileCommandsTest, DialogsListFilesRegardlessOfCaseAndAllMeansEveryFile)
 
 TEST_F(FileCommandsTest, SaveDialogAddsTheExtensionAndKeepsTheFilterOfTheLastConfirmedSave)
 {
-    form->setFileDialogs(std::make_unique<WindowFileDialogs>(form->SaveDialog1, form->OpenDialog1));
-    QFileDialog* save = form->SaveDialog1;
+    form->setFileDialogs(std::make_unique<WindowFileDialogs>([this] { return form->SaveDialog1(); }, [this] { return form->OpenDialog1(); }));
+    QFileDialog* save = form->SaveDialog1();
     const QStringList filters = qtNameFilters("ORV (*.ORV)|*.ORV|ALL (*.*)|*.*");
 
     QStringList filterShown;
@@ -706,8 +706,8 @@ TEST_F(FileCommandsTest, SaveDialogAddsTheExtensionAndKeepsTheFilterOfTheLastCon
 
 TEST_F(FileCommandsTest, OpenDialogAcceptsAMissingNameAndOffersTheLastChosenFile)
 {
-    form->setFileDialogs(std::make_unique<WindowFileDialogs>(form->SaveDialog1, form->OpenDialog1));
-    QFileDialog* openDialog = form->OpenDialog1;
+    form->setFileDialogs(std::make_unique<WindowFileDialogs>([this] { return form->SaveDialog1(); }, [this] { return form->OpenDialog1(); }));
+    QFileDialog* openDialog = form->OpenDialog1();
     const QStringList filters = qtNameFilters("orv (*.orv)|*.orv|ALL (*.*)|*.*");
 
     QStringList filterShown;

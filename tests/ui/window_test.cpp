@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -68,6 +69,15 @@ TEST_F(WindowTest, FirstViewShowsTheDefaults)
     EXPECT_EQ(ui().Edit28->geometry(), QRect(8, 448, 713, 21));
     EXPECT_EQ(ui().ProgressBar1->parentWidget(), ui().GroupBox1);
     EXPECT_EQ(ui().ProgressBar1->geometry(), QRect(200, 144, 316, 33));
+}
+
+TEST_F(WindowTest, FileDialogsAreBuiltOnlyWhenFirstNeeded)
+{
+    // A file dialog costs more to build than the rest of the window and watches its folder.
+    EXPECT_TRUE(form->findChildren<QFileDialog*>().isEmpty());
+    QFileDialog* save = form->SaveDialog1();
+    EXPECT_EQ(form->SaveDialog1(), save);  // then kept for the window's life
+    EXPECT_EQ(save->parent(), form.get());
 }
 
 TEST_F(WindowTest, EveryCaptionFitsItsPlace)
