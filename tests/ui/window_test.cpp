@@ -217,46 +217,52 @@ TEST_F(WindowTest, MenuItemsRunTheButtonsHandlersAndStayEnabled)
     EXPECT_TRUE(errors.empty());
 }
 
+namespace {
+
+// What the next modal message box showed; it is closed as soon as it is seen.
+struct SeenBox {
+    QString caption, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    qsizetype buttons = 0;
+    bool seen = false;
+};
+
+std::shared_ptr<SeenBox> closeNextBox()
+{
+    auto seen = std::make_shared<SeenBox>();
+    QTimer::singleShot(0, [seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        *seen = {box->windowTitle(), box->text(), box->icon(), box->buttons().size(), true};
+        box->accept();
+    });
+    return seen;
+}
+
+}  // namespace
+
 TEST_F(WindowTest, AboutShowsItsTextCaptionedWithTheTitle)
 {
     ErrorReporter::instance().setPresenter(nullptr);
-    QString caption, text;
-    QMessageBox::Icon icon = QMessageBox::Critical;
-    qsizetype buttons = 0;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        caption = box->windowTitle();
-        text = box->text();
-        icon = box->icon();
-        buttons = box->buttons().size();
-        box->accept();
-    });
+    const auto box = closeNextBox();
     ui().Avtor1->trigger();
-    EXPECT_EQ(text, "Orvallo   Q1ABC - Velkor");
-    EXPECT_EQ(caption, ErrorReporter::title());
-    EXPECT_EQ(icon, QMessageBox::NoIcon);
-    EXPECT_EQ(buttons, 1);
+    ASSERT_TRUE(box->seen);
+    EXPECT_EQ(box->text, "Orvallo   Q1ABC - Velkor");
+    EXPECT_EQ(box->caption, ErrorReporter::title());
+    EXPECT_EQ(box->icon, QMessageBox::NoIcon);
+    EXPECT_EQ(box->buttons, 1);
 }
 
 TEST_F(WindowTest, ErrorBoxHasTheTitleAnErrorIconAndOneButton)
 {
     ErrorReporter::instance().setPresenter(nullptr);
-    QString caption, text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        caption = box->windowTitle();
-        text = box->text();
-        icon = box->icon();
-        EXPECT_EQ(box->buttons().size(), 1);
-        box->accept();
-    });
+    const auto box = closeNextBox();
     ErrorReporter::instance().run([] { throw EConversionError("'abc' is not a valid integer value"); });
-    EXPECT_EQ(caption, "window_tests");
-    EXPECT_EQ(text, "'abc' is not a valid integer value.");
-    EXPECT_EQ(icon, QMessageBox::Critical);
+    ASSERT_TRUE(box->seen);
+    EXPECT_EQ(box->caption, "window_tests");
+    EXPECT_EQ(box->text, "'abc' is not a valid integer value.");
+    EXPECT_EQ(box->icon, QMessageBox::Critical);
+    EXPECT_EQ(box->buttons, 1);
 }
 
 TEST_F(WindowTest, ExitEndsTheLoopWithoutTheCloseHandler)
