@@ -20,7 +20,7 @@
 #include "core/report_text.h"
 #include "core/tracker_config.h"
 #include "link/tcom_data_packet.h"
-#include "ui/config_file_io.h"
+#include "storage/config_file_io.h"
 
 namespace {
 

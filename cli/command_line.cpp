@@ -19,7 +19,7 @@
 #include "link/ecom_port.h"
 #include "link/port_list.h"
 #include "link/port_names.h"
-#include "ui/config_file_io.h"
+#include "storage/config_file_io.h"
 
 namespace {
 

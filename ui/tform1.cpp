@@ -14,7 +14,7 @@
 #include "core/report_text.h"
 #include "core/write_sequence.h"
 #include "link/tcom_port.h"
-#include "ui/config_file_io.h"
+#include "storage/config_file_io.h"
 #include "ui/error_reporter.h"
 #include "ui/file_dialogs.h"
 #include "ui/text_bytes.h"

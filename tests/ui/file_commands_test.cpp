@@ -27,7 +27,7 @@
 #include "core/errors.h"
 #include "core/tracker_config.h"
 #include "tests/ui/window_fixture.h"
-#include "ui/config_file_io.h"
+#include "storage/config_file_io.h"
 #include "ui/file_dialogs.h"
 #include "ui/window_file_dialogs.h"
 

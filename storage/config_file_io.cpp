@@ -1,0 +1,68 @@
+#include "storage/config_file_io.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "core/config_file.h"
+#include "core/errors.h"
+#include "storage/file_platform.h"
+
+namespace {
+
+const char* const kAccessDenied = "File access denied";
+constexpr char kCarriageReturn = '\r';
+constexpr char kEndOfFile = 0x1A;
+
+}  // namespace
+
+std::string loadConfigFileBytes(const QString& path)
+{
+    file_platform::ReadOnlyFile file(path);
+    // Files are small, but a long line has no limit: read in chunks until the data has ended.
+    std::string bytes;
+    std::array<char, 16384> buffer;
+    int lineEnds = 0;
+    for (;;) {
+        const std::size_t n = file.read(buffer.data(), buffer.size());
+        if (n == 0) break;
+        const std::string_view chunk(buffer.data(), n);
+        bytes += chunk;
+        if (chunk.find(kEndOfFile) != std::string_view::npos) break;
+        lineEnds += static_cast<int>(std::count(chunk.begin(), chunk.end(), kCarriageReturn));
+        if (lineEnds >= kConfigFileLines) break;  // nothing after the last line is read
+    }
+    return bytes;
+}
+
+void saveConfigFileBytes(const QString& path, const std::string& bytes)
+{
+    file_platform::checkSaveTarget(path);
+
+    QSaveFile file(path);
+    // Qt falls back to writing in place only when the folder refuses the temporary file.
+    file.setDirectWriteFallback(true);
+    file_platform::clearLastError();
+    if (!file.open(QIODevice::WriteOnly)) {
+        const int error = file_platform::lastError();
+        // QSaveFile refuses an existing read-only file and a folder itself, without an error number.
+        const QFileInfo existing(path);
+        if (existing.exists() && (existing.isDir() || !existing.isWritable())) throw EFileError(kAccessDenied);
+        file_platform::failWith(error, path);
+    }
+    try {
+        file_platform::writeAndSync(file, bytes);
+    } catch (const EFileError&) {
+        // An uncommitted QSaveFile removes its file when destroyed, and after the in-place
+        // fallback that file is the user's own. Cancelled and committed, it removes only a
+        // temporary file; a file written in place keeps what reached it.
+        file.cancelWriting();
+        (void)file.commit();
+        throw;
+    }
+    file_platform::clearLastError();
+    if (!file.commit()) file_platform::failWith(file_platform::lastError(), path);
+}
