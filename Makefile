@@ -13,7 +13,7 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_check
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer.supp:print_suppressions=0
 
-.PHONY: all deps configure build run test test-sanitized fuzz bench package clean
+.PHONY: all deps configure build run test test-sanitized test-fresh fuzz bench package clean
 
 all: build
 
@@ -40,6 +40,12 @@ test-sanitized: deps
 	@cmake -S . -B $(ASAN_DIR) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DORVALLO_SANITIZE=ON >/dev/null
 	@$(SANITIZER_ENV) cmake --build $(ASAN_DIR) -j $(JOBS)
 	cd $(ASAN_DIR) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+
+# The README's set-up on a fresh, minimal Debian 12 root, as a user with sudo and one without
+# (scripts/try-fresh-debian). Needs root and Debian's package archive; about 15 minutes the first
+# time. Never part of `make test`.
+test-fresh:
+	scripts/try-fresh-debian
 
 # Every fuzz target for ten million inputs (an hour or two on two cores).
 fuzz: deps
