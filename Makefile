@@ -42,8 +42,8 @@ test-sanitized: deps
 	cd $(ASAN_DIR) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
 
 # The README's set-up on a fresh, minimal Debian 12 root, as a user with sudo and one without
-# (scripts/try-fresh-debian). Needs root and Debian's package archive; about 15 minutes the first
-# time. Never part of `make test`.
+# (scripts/try-fresh-debian). Needs root and Debian's package archive; about 25 minutes, most of it
+# the build. Never part of `make test`.
 test-fresh:
 	scripts/try-fresh-debian
 
