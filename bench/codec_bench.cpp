@@ -177,8 +177,7 @@ void BM_Framer(benchmark::State& state)
     const auto chunkSize = static_cast<std::size_t>(state.range(0));
     std::size_t packets = 0;
     TComDataPacket framer;
-    framer.setStartString("$");
-    framer.setStopString("\n");
+    frameTrackerPackets(framer);
     framer.OnPacket = [&](const std::string& packet) {
         benchmark::DoNotOptimize(packet.data());
         ++packets;

@@ -2,6 +2,7 @@
 
 #include <iterator>
 #include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -10,12 +11,12 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "cli/config_comparison.h"
 #include "cli/link_help.h"
-#include "cli/record_transfer_host.h"
 #include "cli/visible_bytes.h"
-#include "core/application_title.h"
+#include "core/config_comparison.h"
 #include "core/config_file.h"
+#include "core/errors.h"
+#include "core/write_plan.h"
 #include "link/ecom_port.h"
 #include "link/port_list.h"
 #include "link/port_names.h"
@@ -25,6 +26,8 @@ namespace {
 
 constexpr const char* kProgram = "orvallo-cli";
 constexpr const char* kStandardStream = "-";
+// After a write that stopped part of the way.
+constexpr const char* kPartlyWritten = "The tracker may hold part of the new configuration: write it again.";
 
 constexpr const char* kHelp =
     "Usage: orvallo-cli COMMAND [OPTIONS]\n"
@@ -56,6 +59,17 @@ constexpr const char* kHelp =
 class EUsage : public EOrvalloError {
 public:
     using EOrvalloError::EOrvalloError;
+};
+
+// A configuration file that a write cannot send as it stands; the message names the file, the
+// line and the field, and `hint` says more where the cause is plain.
+class ERefusedFile : public EOrvalloError {
+public:
+    ERefusedFile(const std::string& message, std::string hint) : EOrvalloError(message), hint_(std::move(hint)) {}
+    const std::string& hint() const { return hint_; }
+
+private:
+    std::string hint_;
 };
 
 // Port and file names go back to the system in the bytes the shell gave them.
@@ -169,6 +183,11 @@ void CommandLine::printError(const std::string& message)
     io_.err << kProgram << ": " << errorBoxText(message) << '\n' << std::flush;
 }
 
+void CommandLine::printAdvice(const std::string& advice)
+{
+    if (!advice.empty()) io_.err << "  " << advice << '\n' << std::flush;
+}
+
 int CommandLine::run(const QStringList& arguments)
 {
     Invocation invocation;
@@ -192,20 +211,33 @@ int CommandLine::run(const QStringList& arguments)
         return dispatch(invocation, loop);
     } catch (const EComPort& error) {
         printError(error.what());
-        const std::string device = portDevicePath(invocation.port);
-        const std::string advice = linkErrorHelp(error.errorCode(), device, QFileInfo::exists(QFile::decodeName(device.c_str())));
-        if (!advice.empty()) io_.err << "  " << advice << '\n' << std::flush;
+        printAdvice(linkErrorHelp(error.errorCode(), portDevicePath(invocation.port)));
+        const bool sending = std::string_view(error.what()).starts_with(ComPortText::kWrite);
+        if (invocation.command == Command::Write && sending) printAdvice(kPartlyWritten);
+    } catch (const ELineLost& error) {
+        printError(error.what());
+        if (invocation.command == Command::Write) printAdvice(kPartlyWritten);
     } catch (const EMissingReports& error) {
         printError(error.what());
-        if (error.nothingCame())
-            io_.err << "  Nothing came back on " << portDevicePath(invocation.port)
-                    << ": is the tracker switched on and connected there?\n"
-                    << std::flush;
+        const std::string device = portDevicePath(invocation.port);
+        if (error.echo() == LineEcho::Nothing)
+            printAdvice("Nothing came back on " + device + ": is the tracker switched on and connected there?");
+        else if (error.echo() == LineEcho::NoReport)
+            printAdvice("Bytes came back on " + device +
+                        ", but not one report: is another device on that port, or is it set to other line "
+                        "settings than 4800 baud 8N1?");
+    } catch (const ERefusedFile& error) {
+        printError(error.what());
+        printAdvice(error.hint());
+        if (invocation.command == Command::Write) printAdvice("Nothing was sent.");
     } catch (const EInterrupted& error) {
         if (invocation.command == Command::Monitor) return kExitSuccess;  // the usual way to end it
         printError(error.what());
-        if (invocation.command == Command::Write)
-            io_.err << "  The tracker may hold part of the new configuration: write it again.\n" << std::flush;
+        if (invocation.command == Command::Write) printAdvice(kPartlyWritten);
+    } catch (const EConversionError& error) {
+        printError(visibleBytes(error.what()));  // a field's text may hold any byte
+    } catch (const EValueError& error) {
+        printError(visibleBytes(error.what()));
     } catch (const std::exception& error) {
         printError(error.what());
     }
@@ -243,13 +275,31 @@ int CommandLine::listPorts()
 
 TrackerConfig CommandLine::loadConfig(const Invocation& invocation)
 {
-    if (invocation.file == QLatin1String(kStandardStream))
-        return readConfigFile(std::string(std::istreambuf_iterator<char>(io_.in), std::istreambuf_iterator<char>()));
-    return readConfigFile(loadConfigFileBytes(invocation.file));
+    const bool standardInput = invocation.file == QLatin1String(kStandardStream);
+    const std::string bytes =
+        standardInput ? std::string(std::istreambuf_iterator<char>(io_.in), std::istreambuf_iterator<char>())
+                      : loadConfigFileBytes(invocation.file);
+    const TrackerConfig config = readConfigFile(bytes);
+    try {
+        (void)plannedWriteCommands(config);
+    } catch (const EConfigFieldError& error) {
+        const std::string file = standardInput ? "standard input" : bytesOf(invocation.file);
+        std::string hint;
+        if (bytes.find('\n') != std::string::npos && bytes.find('\r') == std::string::npos)
+            hint = "Its lines end in LF alone, and .orv lines end in CR LF: convert it first, e.g. with "
+                   "unix2dos or sed -i 's/$/\\r/'.";
+        throw ERefusedFile(file + " line " + std::to_string(error.lineIndex() + 1) + " (" +
+                               configLineName(error.lineIndex()) + "): " + visibleBytes(error.what()),
+                           hint);
+    }
+    return config;
 }
 
 int CommandLine::readCommand(const Invocation& invocation, CommandLoop& loop)
 {
+    const bool toFile = invocation.output && *invocation.output != QLatin1String(kStandardStream);
+    // A read takes seconds; a file it cannot save is refused before the first request.
+    if (toFile) checkConfigFileWritable(*invocation.output);
     ReportCollector collector = [&] {
         TerminalProgress progress(io_.err, io_.errIsTerminal, "reading", kTransferSteps);
         return readTracker(invocation.port, pacing_, loop, progress);
@@ -257,11 +307,11 @@ int CommandLine::readCommand(const Invocation& invocation, CommandLoop& loop)
     // Checked and written as the window's Save As does it, so both give the same bytes.
     checkConfigSavable(collector.config());
     const std::string bytes = writeConfigFile(collector.config());
-    if (!invocation.output || *invocation.output == QLatin1String(kStandardStream)) {
+    if (toFile) {
+        saveConfigFileBytes(*invocation.output, bytes);
+    } else {
         io_.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         io_.out.flush();
-    } else {
-        saveConfigFileBytes(*invocation.output, bytes);
     }
     return kExitSuccess;
 }
@@ -269,7 +319,6 @@ int CommandLine::readCommand(const Invocation& invocation, CommandLoop& loop)
 int CommandLine::writeCommand(const Invocation& invocation, CommandLoop& loop)
 {
     const TrackerConfig config = loadConfig(invocation);
-    plannedWriteCommands(config);
     TerminalProgress progress(io_.err, io_.errIsTerminal, "writing", kTransferSteps);
     writeTracker(invocation.port, config, pacing_, loop, progress);
     return kExitSuccess;
@@ -278,7 +327,6 @@ int CommandLine::writeCommand(const Invocation& invocation, CommandLoop& loop)
 int CommandLine::verifyCommand(const Invocation& invocation, CommandLoop& loop)
 {
     const TrackerConfig config = loadConfig(invocation);
-    plannedWriteCommands(config);
     ReportCollector collector = [&] {
         TerminalProgress progress(io_.err, io_.errIsTerminal, "reading", kTransferSteps);
         return readTracker(invocation.port, pacing_, loop, progress);

@@ -49,6 +49,7 @@ private:
     int monitorCommand(const Invocation& invocation, CommandLoop& loop);
     TrackerConfig loadConfig(const Invocation& invocation);
     void printError(const std::string& message);
+    void printAdvice(const std::string& advice);
 
     CliStreams io_;
     Pacing pacing_;

@@ -2,23 +2,26 @@
 
 #include <cerrno>
 
-std::string linkErrorHelp(int errorCode, std::string_view devicePath, bool deviceExists)
+namespace {
+
+struct Advice {
+    int errorCode;
+    const char* before;  // the text before the device's name
+    const char* after;   // and after it
+};
+
+constexpr Advice kAdvice[] = {
+    {EACCES, "No permission for ", ": join the dialout group (sudo adduser $USER dialout), then log out and in again."},
+    {EEXIST, "", " is held by another program (a terminal program, ModemManager, orvallo): close it and try again."},
+    {EBUSY, "", " is held by another program (a terminal program, ModemManager, orvallo): close it and try again."},
+    {ENOENT, "No device ", ": plug the adapter in, or see 'orvallo-cli ports' for the ports there are."},
+};
+
+}  // namespace
+
+std::string linkErrorHelp(int errorCode, std::string_view devicePath)
 {
-    const std::string device(devicePath);
-    // Qt refuses a port whose lock file another program holds after looking that program up,
-    // which leaves ENOENT behind although the device is there.
-    if (errorCode == ENOENT && deviceExists) errorCode = EEXIST;
-    switch (errorCode) {
-    case EACCES:
-        return "No permission for " + device +
-               ": join the dialout group (sudo adduser $USER dialout), then log out and in again.";
-    // Qt's lock file gives EEXIST when another program has the port; the device itself, EBUSY.
-    case EEXIST:
-    case EBUSY:
-        return device + " is held by another program (a terminal program, ModemManager, orvallo): close it and try again.";
-    case ENOENT:
-        return "No device " + device + ": plug the adapter in, or see 'orvallo-cli ports' for the ports there are.";
-    default:
-        return {};
-    }
+    for (const Advice& advice : kAdvice)
+        if (advice.errorCode == errorCode) return advice.before + std::string(devicePath) + advice.after;
+    return {};
 }

@@ -3,21 +3,14 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/messages.h"
 
-void ReportCollector::applyReport(std::string_view reportText)
+void ReportCollector::applyReport(const ReportEffect& effect)
 {
-    anyPacket_ = true;
-    if (const auto report = parseParameterReport(reportText)) {
-        firmwareVersion_ = report->firmwareVersion;
-        config_.parameters = report->parameters;
-        reports_.parameters = std::string(reportText);
-    }
-    if (const auto report = parseSlotReport(reportText)) {
-        const auto index = static_cast<std::size_t>(report->slotIndex);
-        config_.slots[index] = report->slot;
-        reports_.slots[index] = std::string(reportText);
-    }
+    anyByte_ = true;
+    ::applyReport(config_, effect);
+    recordReport(reports_, effect);
+    if (effect.parameters) firmwareVersion_ = effect.parameters->firmwareVersion;
+    if (effect.parameters || effect.slot) anyReport_ = true;
 }
 
 bool ReportCollector::complete() const
@@ -46,5 +39,7 @@ std::string ReportCollector::missingReports() const
 
 void ReportCollector::requireComplete() const
 {
-    if (!complete()) throw EMissingReports(missingReports(), !anyPacket_);
+    if (complete()) return;
+    const LineEcho echo = anyReport_ ? LineEcho::SomeReports : anyByte_ ? LineEcho::NoReport : LineEcho::Nothing;
+    throw EMissingReports(missingReports(), echo);
 }

@@ -3,31 +3,29 @@
 #include <array>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "core/errors.h"
+#include "core/report_handling.h"
 #include "core/tracker_config.h"
 
-// The last recognised report texts of a read, as they came: a slot report "$QVCR<digit>...\r"
-// per slot index, and the parameter report.
-struct TrackerReports {
-    std::array<std::optional<std::string>, kSlotCount> slots;
-    std::optional<std::string> parameters;
-    bool operator==(const TrackerReports&) const = default;
+// What came back on the line during a read that did not get every report.
+enum class LineEcho {
+    Nothing,        // not a byte: the tracker is off, or on another port
+    NoReport,       // bytes, but not one report: another device, or other line settings
+    SomeReports,    // some reports, not all
 };
 
 // A read ended without every report it asked for.
 class EMissingReports : public EOrvalloError {
 public:
-    EMissingReports(const std::string& missing, bool nothingCame)
-        : EOrvalloError("No report came from the tracker for " + missing), nothingCame_(nothingCame)
+    EMissingReports(const std::string& missing, LineEcho echo)
+        : EOrvalloError("No report came from the tracker for " + missing), echo_(echo)
     {
     }
-    // Not even noise came back: the tracker is off or on another port.
-    bool nothingCame() const { return nothingCame_; }
+    LineEcho echo() const { return echo_; }
 
 private:
-    bool nothingCame_;
+    LineEcho echo_;
 };
 
 // Applies every report of a read to a configuration as the window applies them to its fields,
@@ -35,8 +33,10 @@ private:
 // asks for have come. A report that comes twice counts once; the later one wins.
 class ReportCollector {
 public:
-    // A report text: a packet cut to its last report (trimPacket).
-    void applyReport(std::string_view reportText);
+    // Bytes arrived on the line, whether or not they form a report.
+    void noteBytes() { anyByte_ = true; }
+    // What one packet changes (handlePacket).
+    void applyReport(const ReportEffect& effect);
 
     bool complete() const;
     // The reports still missing, slots by number (1 to 8): "slots 3, 5 and the parameter report",
@@ -54,5 +54,6 @@ private:
     TrackerConfig config_ = defaultTrackerConfig();
     std::string firmwareVersion_;
     TrackerReports reports_;
-    bool anyPacket_ = false;
+    bool anyByte_ = false;
+    bool anyReport_ = false;
 };

@@ -2,63 +2,55 @@
 
 #include <QTimer>
 
-#include "cli/record_transfer_host.h"
 #include "core/read_sequence.h"
-#include "core/report_text.h"
+#include "core/record_transfer_host.h"
 #include "core/transfer_steps.h"
 #include "core/write_sequence.h"
-#include "link/tcom_data_packet.h"
-#include "link/tcom_port.h"
+#include "link/tracker_line.h"
 
 namespace {
 
-// The port with the tracker's framing, packets from "$" to a line feed, as the window sets it up.
-class TrackerLine {
-public:
-    TrackerLine(const std::string& portName, CommandLoop& loop)
-    {
-        port.choosePort(portName);
-        framer.setStartString("$");
-        framer.setStopString("\n");
-        port.OnReceived = [this](std::string_view chunk) { framer.handleChunk(chunk); };
-        QObject::connect(&port, &TComPort::lineLost, &port, loop.guarded([] { throw ELineLost(); }));
-    }
+// The tracker's line for one command: a line that goes away fails the command, and so does a
+// failure in what a command does with a packet.
+void openLine(TrackerLine& line, const std::string& portName, CommandLoop& loop)
+{
+    line.port().choosePort(portName);
+    QObject::connect(&line.port(), &TComPort::lineLost, &line.port(), loop.guarded([] { throw ELineLost(); }));
+}
 
-    // Each packet cut to its last report; a failure in `handle` fails the command.
-    void onReport(CommandLoop& loop, std::function<void(const std::string&)> handle)
-    {
-        framer.OnPacket = [&loop, handle = std::move(handle)](const std::string& packet) {
-            try {
-                handle(trimPacket(packet));
-            } catch (...) {
-                loop.fail(std::current_exception());
-            }
-        };
-    }
-
-    TComPort port;
-    TComDataPacket framer;
-};
+void onReport(TrackerLine& line, CommandLoop& loop, std::function<void(const ReportEffect&)> handle)
+{
+    line.onReport([&loop, handle = std::move(handle)](const ReportEffect& effect) {
+        try {
+            handle(effect);
+        } catch (...) {
+            loop.fail(std::current_exception());
+        }
+    });
+}
 
 }  // namespace
 
 ReportCollector readTracker(const std::string& portName, const Pacing& pacing, CommandLoop& loop,
                             TerminalProgress& progress)
 {
-    TrackerLine line(portName, loop);
+    TrackerLine line;
+    openLine(line, portName, loop);
     ReportCollector collector;
     int readStep = kStartedStep;
     const auto finishWhenComplete = [&] {
         if (readStep >= kIdleStep && collector.complete()) loop.finish();
     };
-    line.onReport(loop, [&](const std::string& report) {
-        collector.applyReport(report);
+    // Bytes that never form a packet still tell the user something: see EMissingReports.
+    line.onBytes([&collector](std::string_view) { collector.noteBytes(); });
+    onReport(line, loop, [&](const ReportEffect& effect) {
+        collector.applyReport(effect);
         finishWhenComplete();
     });
 
     TrackerConfig unused;  // a read sends requests only
     RecordTransferHost host(
-        unused, [&](const std::string& command) { line.port.sendText(command); },
+        unused, [&](const std::string& command) { line.port().sendText(command); },
         [&](int step) { progress.show(step + 1); });
 
     QTimer grace;
@@ -84,10 +76,11 @@ ReportCollector readTracker(const std::string& portName, const Pacing& pacing, C
 void writeTracker(const std::string& portName, TrackerConfig config, const Pacing& pacing, CommandLoop& loop,
                   TerminalProgress& progress)
 {
-    TrackerLine line(portName, loop);
+    TrackerLine line;
+    openLine(line, portName, loop);
     int writeStep = kStartedStep;
     RecordTransferHost host(
-        config, [&](const std::string& command) { line.port.sendText(command); },
+        config, [&](const std::string& command) { line.port().sendText(command); },
         [&](int step) { progress.show(step + 1); });
 
     QTimer ticks;
@@ -103,12 +96,13 @@ void writeTracker(const std::string& portName, TrackerConfig config, const Pacin
 void monitorTracker(const std::string& portName, int count, const std::function<void(const std::string&)>& show,
                     CommandLoop& loop)
 {
-    TrackerLine line(portName, loop);
+    TrackerLine line;
+    openLine(line, portName, loop);
     int shown = 0;
-    line.onReport(loop, [&](const std::string& report) {
+    onReport(line, loop, [&](const ReportEffect& effect) {
         // One chunk can hold several packets, all handed over before the loop sees the end.
         if (count > 0 && shown >= count) return;
-        show(report);
+        show(effect.reportText);
         if (count > 0 && ++shown >= count) loop.finish();
     });
     loop.exec();

@@ -7,7 +7,3 @@
 // anything from its first full stop on, every character after the first in lower case.
 // "/usr/bin/orvallo" gives "orvallo", "C:\\Tools\\ORVALLO.EXE" gives "ORVALLO" -> "Orvallo".
 std::string applicationTitle(std::string_view executablePath);
-
-// An error box shows the message with "." appended when its last byte sorts after "."
-// (a letter or digit gets one, ")" does not).
-std::string errorBoxText(std::string_view message);

@@ -5,8 +5,7 @@
 namespace {
 
 constexpr char kEndOfFile = 0x1A;
-constexpr int kSlotLines = 3;
-constexpr int kParameterLine = kSlotCount * kSlotLines;  // index of the interval line
+constexpr int kParameterLine = configLineOfSlot(kSlotCount);  // index of the interval line
 
 }  // namespace
 

@@ -11,6 +11,13 @@
 // interval, TxDelay and the eight symbol texts. No header, no escaping.
 
 inline constexpr int kConfigFileLines = 34;
+inline constexpr int kSlotLines = 3;  // path, frequency, modulation
+
+// The index of a slot's first (path) line; kSlotCount gives the interval line.
+constexpr int configLineOfSlot(int slotIndex)
+{
+    return slotIndex * kSlotLines;
+}
 using ConfigLines = std::array<std::string, kConfigFileLines>;
 
 // The file's bytes, byte for byte (338 bytes for the defaults).

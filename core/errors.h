@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 // Every failure the user can meet is one of these, carrying the exact text the user reads.
 class EOrvalloError : public std::runtime_error {
@@ -27,3 +28,7 @@ class EFileError : public EOrvalloError {
 public:
     using EOrvalloError::EOrvalloError;
 };
+
+// The text an error box or the command line shows for a message: "." appended when its last
+// byte sorts after "." (a letter or digit gets one, ")" does not).
+std::string errorBoxText(std::string_view message);

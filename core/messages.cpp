@@ -59,20 +59,49 @@ std::string buildParameterWrite(const TrackerParameters& parameters)
     return message;
 }
 
+namespace {
+
+constexpr std::size_t kParameterValueBytes = 10;  // interval/3, TxDelay, eight symbol bytes
+constexpr std::size_t kMessageHeadSize = 6;       // "$QVPAR", "$QVPAW", "$QVCR<digit>", "$QVCW<digit>"
+
+// The ten value bytes of a parameter report or write, as a read shows them.
+TrackerParameters decodeParameterValues(std::string_view values)
+{
+    auto byteAt = [&](std::size_t index) { return static_cast<unsigned char>(values[index]); };
+    auto textAt = [&](std::size_t index) { return std::string(1, values[index]); };
+    TrackerParameters parameters;
+    parameters.beaconInterval = std::to_string(byteAt(0) * 3);
+    parameters.txDelay = std::to_string(byteAt(1));
+    for (std::size_t i = 0; i < parameters.symbols.size(); ++i) {
+        parameters.symbols[i].tableChar = textAt(2 + 2 * i);
+        parameters.symbols[i].symbolChar = textAt(3 + 2 * i);
+    }
+    return parameters;
+}
+
+}  // namespace
+
 std::optional<ParameterReport> parseParameterReport(std::string_view reportText)
 {
     if (reportText.size() < kMinParameterReportSize || reportText.substr(0, 6) != "$QVPAR") return std::nullopt;
-    auto byteAt = [&](std::size_t position) { return static_cast<unsigned char>(reportText[position - 1]); };
-    auto textAt = [&](std::size_t position) { return std::string(1, reportText[position - 1]); };
-    ParameterReport report;
-    report.firmwareVersion = textAt(7) + "." + textAt(8) + textAt(9);
-    report.parameters.beaconInterval = std::to_string(byteAt(10) * 3);
-    report.parameters.txDelay = std::to_string(byteAt(11));
-    for (std::size_t i = 0; i < report.parameters.symbols.size(); ++i) {
-        report.parameters.symbols[i].tableChar = textAt(12 + 2 * i);
-        report.parameters.symbols[i].symbolChar = textAt(13 + 2 * i);
-    }
-    return report;
+    // Positions 7 to 9 hold the version's digits, 10 to 19 the values.
+    return ParameterReport{{reportText[6], '.', reportText[7], reportText[8]},
+                           decodeParameterValues(reportText.substr(9, kParameterValueBytes))};
+}
+
+std::optional<TrackerParameters> parametersOfWrite(std::string_view parameterWrite)
+{
+    if (parameterWrite.size() < kMessageHeadSize + kParameterValueBytes || !parameterWrite.starts_with("$QVPAW"))
+        return std::nullopt;
+    return decodeParameterValues(parameterWrite.substr(kMessageHeadSize, kParameterValueBytes));
+}
+
+std::string_view slotAddressArea(std::string_view message)
+{
+    if (message.size() <= kMessageHeadSize) return {};
+    const std::size_t hash = message.find('#', kMessageHeadSize);
+    if (hash != std::string_view::npos) return message.substr(kMessageHeadSize, hash - kMessageHeadSize);
+    return message.substr(kMessageHeadSize, message.size() - kMessageHeadSize - 1);
 }
 
 std::optional<SlotReport> parseSlotReport(std::string_view reportText)

@@ -39,3 +39,13 @@ std::string buildParameterWrite(const TrackerParameters& parameters);
 // to hold every position a parser reads are not recognised.
 std::optional<ParameterReport> parseParameterReport(std::string_view reportText);
 std::optional<SlotReport> parseSlotReport(std::string_view reportText);
+
+// Reading back what a write sends, in the terms a read shows.
+
+// The parameters a parameter write carries, as a read of the tracker would then show them
+// ("46" is sent as the byte 15 and reads back "45"); nothing for any other text.
+std::optional<TrackerParameters> parametersOfWrite(std::string_view parameterWrite);
+
+// The address fields of a slot write or slot report: from position 7 up to the "#" before the
+// frequency (a call the write accepts never holds "#"); without a "#", up to the last byte.
+std::string_view slotAddressArea(std::string_view message);

@@ -4,7 +4,16 @@
 #include <string_view>
 
 // Cuts a packet ("$" ... "\n") down to its last report, without the final line feed.
-// The report starts at the last "$" that is followed by "QV", the start of every report, so a
-// value byte equal to "$" (a TxDelay of 36, a "$" symbol) does not cut a whole report apart.
-// Without any "$QV" it starts at the last "$" before the line feed, or at the first byte.
+//
+// The tracker sends value bytes unescaped, so a TxDelay or interval byte of 36, a "$" symbol or
+// a "$" in a call puts a "$" inside a whole report. The report therefore starts at the last
+// "$QV" when the text from there is a whole report by its structure:
+//   - a slot report: "$QVCR", a digit 0..7, k >= 1 seven-byte address fields, "#", six
+//     frequency characters and a carriage return as its last byte (14 + 7k bytes);
+//   - a parameter report: "$QVPAR" and at least 13 more bytes.
+// Otherwise (a report that lost its tail on the line and ran into another "$" sentence, or no
+// report at all) it starts at the last "$" after the first byte, or at the first byte.
 std::string trimPacket(std::string_view packet);
+
+// True when `text` is a whole slot or parameter report by the structure above.
+bool isWholeReport(std::string_view text);

@@ -76,8 +76,7 @@ struct Framed {
 Framed frame(std::string_view stream, const std::vector<std::size_t>& chunkLengths)
 {
     TComDataPacket framer;
-    framer.setStartString("$");
-    framer.setStopString("\n");
+    frameTrackerPackets(framer);
     std::vector<std::string> packets;
     framer.OnPacket = [&packets](const std::string& packet) { packets.push_back(packet); };
 
@@ -105,13 +104,25 @@ void checkPacket(std::string_view packet)
     require(packet.find('\n') == packet.size() - 1, "a packet holds no line feed before its last byte");
 }
 
-// The report is the packet without its line feed, from the last "$QV" on; without one, from the
-// last "$" after the first byte; without that, the whole of it.
+// Whether the text from a "$QV" is a whole report, judged byte by byte: a slot report is "$QVCR",
+// a digit 0..7, one or more seven-byte fields, "#", six bytes and a CR (14 + 7k bytes); a
+// parameter report is "$QVPAR" and 13 bytes or more.
+bool wholeReportReference(std::string_view text)
+{
+    if (text.size() >= 19 && text.substr(0, 6) == "$QVPAR") return true;
+    if (text.size() < 21 || text.substr(0, 5) != "$QVCR" || text[5] < '0' || text[5] > '7') return false;
+    for (std::size_t k = 1; 14 + 7 * k <= text.size(); ++k)
+        if (14 + 7 * k == text.size()) return text[6 + 7 * k] == '#' && text[13 + 7 * k] == '\r';
+    return false;
+}
+
+// The report is the packet without its line feed, from the last "$QV" on when a whole report
+// stands there; otherwise from the last "$" after the first byte; without that, the whole of it.
 void checkReportText(std::string_view packet, std::string_view report)
 {
     const std::string_view body = packet.substr(0, packet.size() - 1);
     std::size_t from = body.rfind("$QV");
-    if (from == std::string_view::npos) {
+    if (from == std::string_view::npos || !wholeReportReference(body.substr(from))) {
         from = body.rfind('$');
         if (from == std::string_view::npos) from = 0;
     }

@@ -5,7 +5,8 @@
 #include "core/errors.h"
 
 // Every failure of the serial link: a fixed text naming the step that failed, then
-// " (win error code: N)" with the operating system's error number (errno on Linux and macOS).
+// " (win error code: N)" with the operating system's error number (errno on Linux, GetLastError
+// on Windows).
 class EComPort : public EOrvalloError {
 public:
     EComPort(const std::string& text, int errorCode)
@@ -20,10 +21,7 @@ private:
 
 namespace ComPortText {
 inline constexpr const char* kOpen = "Unable to open com port";
-inline constexpr const char* kSetupComm = "SetupComm function failed";
 inline constexpr const char* kSetCommState = "SetCommState function failed";
-inline constexpr const char* kSetCommTimeouts = "SetCommTimeouts failed";
 inline constexpr const char* kWrite = "WriteFile function failed";
-inline constexpr const char* kRead = "ReadFile function failed";
 inline constexpr const char* kPurge = "PurgeComm function failed";
 }  // namespace ComPortText

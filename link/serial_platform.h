@@ -5,24 +5,49 @@
 // serial_platform_posix.cpp; another platform supplies its own file.
 
 #include <chrono>
+#include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 namespace serial_platform {
 
 using Deadline = std::chrono::steady_clock::time_point;
 
+// The system's handle of an open device: a descriptor on POSIX, a HANDLE on Windows.
+using Handle = std::intptr_t;
+
+template <typename QtHandle>
+Handle handleOf(QtHandle handle)
+{
+    if constexpr (std::is_pointer_v<QtHandle>)
+        return reinterpret_cast<Handle>(handle);
+    else
+        return static_cast<Handle>(handle);
+}
+
 // Writes every byte to the open descriptor, then waits until the driver's output queue is empty,
 // both bounded by the deadline. Returns 0, or the error number: ETIMEDOUT when the deadline
 // expired first, so a partial write is never taken for success.
-int writeAndDrain(int handle, std::string_view bytes, Deadline deadline);
+int writeAndDrain(Handle handle, std::string_view bytes, Deadline deadline);
 
-// The error number for a device the system would not let us open although it exists: EEXIST
-// when we may read and write it (so another program holds it, through its lock file or
-// exclusive mode), otherwise why we may not (EACCES without the dialout group).
-int openRefusalCode(const char* devicePath);
+// Why the system would not open a device, as Qt saw it.
+enum class OpenRefusal { Permission, NotFound, Other };
+
+// The error number the user reads when a device would not open. A port held by another program
+// (its lock file or exclusive mode) is told apart from the rest here and nowhere else: Qt reports
+// it as a permission error, or, after looking the holder up, as a missing device although the
+// device is there. `systemError` is the system's own number for any other failure.
+int openFailureCode(OpenRefusal refusal, const char* devicePath, int systemError);
+
+// The error number of a port that another program holds (EEXIST, 17, on POSIX).
+int portHeldCode();
+
+// The system's error number of the last failed call, and clearing it before a call.
+int lastSystemError();
+void clearSystemError();
 
 // True when the device behind the descriptor has gone (adapter unplugged, far end of a
 // pseudo-terminal closed): reads would fail at once for ever.
-bool lineHungUp(int handle);
+bool lineHungUp(Handle handle);
 
 }  // namespace serial_platform

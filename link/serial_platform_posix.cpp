@@ -15,6 +15,11 @@ namespace {
 
 using namespace std::chrono;
 
+int descriptorOf(Handle handle)
+{
+    return static_cast<int>(handle);
+}
+
 int millisecondsLeft(Deadline deadline)
 {
     const auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
@@ -23,11 +28,12 @@ int millisecondsLeft(Deadline deadline)
 
 }  // namespace
 
-int writeAndDrain(int handle, std::string_view bytes, Deadline deadline)
+int writeAndDrain(Handle handle, std::string_view bytes, Deadline deadline)
 {
+    const int fd = descriptorOf(handle);
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(handle, bytes.data() + done, bytes.size() - done);
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
             continue;
@@ -37,7 +43,7 @@ int writeAndDrain(int handle, std::string_view bytes, Deadline deadline)
         // The driver's buffer is full: wait until it takes more or the time is up.
         const int wait = millisecondsLeft(deadline);
         if (wait == 0) return ETIMEDOUT;
-        pollfd p{handle, POLLOUT, 0};
+        pollfd p{fd, POLLOUT, 0};
         const int r = ::poll(&p, 1, wait);
         if (r < 0 && errno != EINTR) return errno;
         if (r > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) return EIO;
@@ -46,7 +52,7 @@ int writeAndDrain(int handle, std::string_view bytes, Deadline deadline)
     // takes about 2.1 ms at 4800 baud; sleep for part of what is left so the check stays cheap.
     while (true) {
         int queued = 0;
-        if (::ioctl(handle, TIOCOUTQ, &queued) < 0) return errno;
+        if (::ioctl(fd, TIOCOUTQ, &queued) < 0) return errno;
         if (queued <= 0) return 0;
         if (millisecondsLeft(deadline) == 0) return ETIMEDOUT;
         const auto pause = std::clamp(microseconds(queued * 1000), microseconds(500), microseconds(20000));
@@ -54,19 +60,44 @@ int writeAndDrain(int handle, std::string_view bytes, Deadline deadline)
     }
 }
 
-int openRefusalCode(const char* devicePath)
+int portHeldCode()
 {
-    if (::access(devicePath, R_OK | W_OK) == 0) return EEXIST;
+    return EEXIST;
+}
+
+int openFailureCode(OpenRefusal refusal, const char* devicePath, int systemError)
+{
+    switch (refusal) {
+    case OpenRefusal::Permission:
+        // A device we may read and write is held by someone else; otherwise say why we may not
+        // (EACCES without the dialout group).
+        return ::access(devicePath, R_OK | W_OK) == 0 ? EEXIST : errno;
+    case OpenRefusal::NotFound:
+        return ::access(devicePath, F_OK) == 0 ? EEXIST : ENOENT;
+    case OpenRefusal::Other:
+        break;
+    }
+    return systemError;
+}
+
+int lastSystemError()
+{
     return errno;
 }
 
-bool lineHungUp(int handle)
+void clearSystemError()
+{
+    errno = 0;
+}
+
+bool lineHungUp(Handle handle)
 {
     if (handle < 0) return true;
-    pollfd p{handle, POLLIN, 0};
+    const int fd = descriptorOf(handle);
+    pollfd p{fd, POLLIN, 0};
     if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) return true;
     termios t{};
-    return ::tcgetattr(handle, &t) < 0 && (errno == EIO || errno == ENXIO || errno == ENODEV || errno == EBADF);
+    return ::tcgetattr(fd, &t) < 0 && (errno == EIO || errno == ENXIO || errno == ENODEV || errno == EBADF);
 }
 
 }  // namespace serial_platform

@@ -45,3 +45,9 @@ void TComDataPacket::handleChunk(std::string_view chunk)
     buffer_.erase(0, head);
     if (buffer_.size() >= kMaxBufferSize) reset();
 }
+
+void frameTrackerPackets(TComDataPacket& framer)
+{
+    framer.setStartString("$");
+    framer.setStopString("\n");
+}

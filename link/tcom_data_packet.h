@@ -36,3 +36,7 @@ private:
     std::string buffer_;
     bool inPacket_ = false;
 };
+
+// The tracker's framing: every message starts with "$" and ends with a line feed. Set here and
+// nowhere else, for the window, the command line and their tests.
+void frameTrackerPackets(TComDataPacket& framer);

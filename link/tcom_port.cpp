@@ -5,6 +5,15 @@
 #include "link/port_names.h"
 #include "link/serial_platform.h"
 
+namespace {
+
+serial_platform::Handle handleOf(const QSerialPort* serial)
+{
+    return serial_platform::handleOf(serial->handle());
+}
+
+}  // namespace
+
 TComPort::TComPort(QObject* parent) : QObject(parent), serial_(new QSerialPort(this))
 {
     connect(serial_, &QSerialPort::readyRead, this, &TComPort::readAvailable);
@@ -21,11 +30,11 @@ bool TComPort::Connected() const
     return serial_->isOpen();
 }
 
-// Qt reports its own error kinds; the number the user reads is the system's. errno still holds
-// it right after the failing call, and a kind stands in where it does not.
+// Qt reports its own error kinds; the number the user reads is the system's. The system still
+// holds it right after the failing call, and a kind stands in where it does not.
 int TComPort::lastErrorCode() const
 {
-    if (errno != 0) return errno;
+    if (const int code = serial_platform::lastSystemError()) return code;
     switch (serial_->error()) {
     case QSerialPort::DeviceNotFoundError: return ENOENT;
     case QSerialPort::PermissionError: return EACCES;
@@ -48,20 +57,20 @@ void TComPort::openPort()
     if (Connected()) return;
     const std::string device = portDevicePath(port_);
     serial_->setPortName(QString::fromLocal8Bit(device));
-    errno = 0;
+    serial_platform::clearSystemError();
     if (!serial_->open(QIODevice::ReadWrite)) {
-        // Qt reports a port held by another program (its lock file, exclusive mode) as a
-        // permission error and leaves errno at whatever its last look-up set; tell the two apart.
+        using serial_platform::OpenRefusal;
         const QSerialPort::SerialPortError kind = serial_->error();
-        const int code = kind == QSerialPort::PermissionError     ? serial_platform::openRefusalCode(device.c_str())
-                         : kind == QSerialPort::DeviceNotFoundError ? ENOENT
-                                                                    : lastErrorCode();
+        const OpenRefusal refusal = kind == QSerialPort::PermissionError       ? OpenRefusal::Permission
+                                    : kind == QSerialPort::DeviceNotFoundError ? OpenRefusal::NotFound
+                                                                               : OpenRefusal::Other;
+        const int code = serial_platform::openFailureCode(refusal, device.c_str(), lastErrorCode());
         serial_->clearError();
         throw EComPort(ComPortText::kOpen, code);
     }
     lossPending_ = false;
 
-    errno = 0;
+    serial_platform::clearSystemError();
     if (!serial_->setBaudRate(kBaudRate) || !serial_->setDataBits(QSerialPort::Data8) ||
         !serial_->setParity(QSerialPort::NoParity) || !serial_->setStopBits(QSerialPort::OneStop) ||
         !serial_->setFlowControl(QSerialPort::NoFlowControl))
@@ -88,8 +97,8 @@ void TComPort::closePort()
 {
     if (!Connected()) return;
     // A line that has gone cannot be purged; it is closed all the same.
-    if (!serial_platform::lineHungUp(static_cast<int>(serial_->handle()))) {
-        errno = 0;
+    if (!serial_platform::lineHungUp(handleOf(serial_))) {
+        serial_platform::clearSystemError();
         if (!serial_->clear(QSerialPort::AllDirections)) {
             const int code = lastErrorCode();
             serial_->clearError();
@@ -106,7 +115,7 @@ int TComPort::sendText(std::string_view text)
     if (!Connected()) throw EComPort(ComPortText::kWrite, EBADF);
     using namespace std::chrono;
     const auto deadline = steady_clock::now() + milliseconds(1000 + 100 * static_cast<long long>(text.size()));
-    const int code = serial_platform::writeAndDrain(static_cast<int>(serial_->handle()), text, deadline);
+    const int code = serial_platform::writeAndDrain(handleOf(serial_), text, deadline);
     if (code != 0) throw EComPort(ComPortText::kWrite, code);
     return static_cast<int>(text.size());
 }
@@ -137,7 +146,7 @@ void TComPort::handleError(QSerialPort::SerialPortError error)
     // end. Only a descriptor that shows the hang-up means the line is lost; close once, after Qt
     // has left its reading code.
     if (lossPending_) return;
-    if (error == QSerialPort::ResourceError || serial_platform::lineHungUp(static_cast<int>(serial_->handle()))) {
+    if (error == QSerialPort::ResourceError || serial_platform::lineHungUp(handleOf(serial_))) {
         lossPending_ = true;
         QMetaObject::invokeMethod(this, &TComPort::loseLine, Qt::QueuedConnection);
         return;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <QObject>
 #include <QSerialPort>
@@ -23,6 +24,8 @@ public:
     ~TComPort() override;
 
     const std::string& Port() const { return port_; }
+    // Names the port that the next openPort opens; an open port stays open.
+    void setPort(std::string name) { port_ = std::move(name); }
     bool Connected() const;
 
     void openPort();

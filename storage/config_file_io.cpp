@@ -66,3 +66,10 @@ void saveConfigFileBytes(const QString& path, const std::string& bytes)
     file_platform::clearLastError();
     if (!file.commit()) file_platform::failWith(file_platform::lastError(), path);
 }
+
+void checkConfigFileWritable(const QString& path)
+{
+    file_platform::checkSaveTarget(path);
+    // An existing file that may be written is written in place if its folder refuses a new one.
+    if (!QFileInfo::exists(path)) file_platform::checkFolderWritable(path);
+}

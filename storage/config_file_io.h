@@ -17,3 +17,8 @@ std::string loadConfigFileBytes(const QString& path);
 // and synced, so a failed save keeps the former file. Where the folder is read-only but the file
 // writable, the file is overwritten in place. Saving over a read-only file changes nothing.
 void saveConfigFileBytes(const QString& path, const std::string& bytes);
+
+// Refuses, with the EFileError a save would meet, a path that a save could not write: a folder,
+// a device, a read-only file, a missing or read-only folder. Checked before a long read, so the
+// user does not wait for a file that cannot be saved.
+void checkConfigFileWritable(const QString& path);

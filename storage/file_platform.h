@@ -36,6 +36,10 @@ private:
 // device, /dev/null) or that is a regular file this user may not write.
 void checkSaveTarget(const QString& path);
 
+// Refuses, with EFileError, a path that a new file could not be created at: a missing folder
+// ("Invalid filename") or one this user may not write ("File access denied").
+void checkFolderWritable(const QString& path);
+
 // Writes every byte to the open file and syncs it to the medium, so a full medium shows before
 // the file takes the former one's place. Throws EFileError; the caller abandons the save.
 void writeAndSync(QFileDevice& file, std::string_view bytes);

@@ -99,6 +99,12 @@ void checkSaveTarget(const QString& path)
     if (::access(name.constData(), W_OK) != 0) failWith(errno, path);
 }
 
+void checkFolderWritable(const QString& path)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    if (::access(folder.constData(), W_OK | X_OK) != 0) failWith(errno, path);
+}
+
 void writeAndSync(QFileDevice& file, std::string_view bytes)
 {
     // Written through the descriptor rather than QIODevice so a failure keeps its errno ("I/O

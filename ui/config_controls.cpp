@@ -5,6 +5,12 @@
 
 #include "ui/text_bytes.h"
 
+void setShownText(QLineEdit* edit, const QString& text)
+{
+    edit->setText(text);
+    edit->setCursorPosition(0);
+}
+
 PathSlot ConfigControls::readSlot(int slotIndex) const
 {
     const SlotControls& c = slots.at(static_cast<std::size_t>(slotIndex));
@@ -23,8 +29,8 @@ void ConfigControls::setSlot(int slotIndex, const PathSlot& slot) const
 {
     const SlotControls& c = slots.at(static_cast<std::size_t>(slotIndex));
     setModulation(slotIndex, slot.modulation);
-    c.path->setText(fromBytes(slot.path));
-    c.frequency->setText(fromBytes(slot.frequency));
+    setShownText(c.path, fromBytes(slot.path));
+    setShownText(c.frequency, fromBytes(slot.frequency));
 }
 
 TrackerParameters ConfigControls::readParameters() const
@@ -39,11 +45,11 @@ TrackerParameters ConfigControls::readParameters() const
 
 void ConfigControls::setParameters(const TrackerParameters& parameters) const
 {
-    beaconInterval->setText(fromBytes(parameters.beaconInterval));
-    txDelay->setText(fromBytes(parameters.txDelay));
+    setShownText(beaconInterval, fromBytes(parameters.beaconInterval));
+    setShownText(txDelay, fromBytes(parameters.txDelay));
     for (std::size_t i = 0; i < symbols.size(); ++i) {
-        symbols[i].table->setText(fromBytes(parameters.symbols[i].tableChar));
-        symbols[i].symbol->setText(fromBytes(parameters.symbols[i].symbolChar));
+        setShownText(symbols[i].table, fromBytes(parameters.symbols[i].tableChar));
+        setShownText(symbols[i].symbol, fromBytes(parameters.symbols[i].symbolChar));
     }
 }
 

@@ -6,6 +6,11 @@
 
 class QLineEdit;
 class QRadioButton;
+class QString;
+
+// Sets a text the program fills in (a read, an Open, the monitor line) so that its beginning
+// shows, as a user reads it; a long path would otherwise show only its tail.
+void setShownText(QLineEdit* edit, const QString& text);
 
 // The configuration lives in the window's controls and nowhere else: these read the controls at
 // the moment they are called and set them at once.

@@ -6,11 +6,12 @@
 #include <QMessageBox>
 
 #include "core/application_title.h"
+#include "core/errors.h"
+#include "ui/text_bytes.h"
 
-ErrorReporter& ErrorReporter::instance()
+ErrorReporter::ErrorReporter(QWidget* boxParent, Presenter presenter)
+    : boxParent_(boxParent), presenter_(std::move(presenter))
 {
-    static ErrorReporter reporter;
-    return reporter;
 }
 
 QString ErrorReporter::title()
@@ -20,15 +21,25 @@ QString ErrorReporter::title()
     return QString::fromStdString(applicationTitle(path.toStdString()));
 }
 
-void ErrorReporter::show(const QString& message)
+void ErrorReporter::present(const QString& message)
 {
-    const QString text = QString::fromLatin1(errorBoxText(message.toLatin1().toStdString()));
+    const QString text = fromBytes(errorBoxText(toBytes(message)));
     if (presenter_) {
         presenter_(title(), text);
         return;
     }
-    QMessageBox box(QMessageBox::Critical, title(), text, QMessageBox::Ok, boxParent_.data());
+    showErrorBox(boxParent_.data(), title(), text);
+}
+
+void ErrorReporter::showErrorBox(QWidget* parent, const QString& caption, const QString& text)
+{
+    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, parent);
     box.exec();
+}
+
+void ErrorReporter::report(const QString& message)
+{
+    QMetaObject::invokeMethod(&queue_, [this, message] { present(message); }, Qt::QueuedConnection);
 }
 
 void ErrorReporter::run(const std::function<void()>& handler) noexcept
@@ -36,8 +47,8 @@ void ErrorReporter::run(const std::function<void()>& handler) noexcept
     try {
         handler();
     } catch (const std::exception& error) {
-        show(QString::fromLatin1(error.what()));
+        report(QString::fromLatin1(error.what()));
     } catch (...) {
-        show(QStringLiteral("Unknown error"));
+        report(QStringLiteral("Unknown error"));
     }
 }

@@ -2,22 +2,30 @@
 
 #include <functional>
 #include <type_traits>
+#include <utility>
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
-
 #include <QWidget>
 
 // The one place where errors end: every handler runs through it, so no exception ever crosses
-// Qt's event loop. A failure ends its handler and shows a modal error box; the program goes on.
+// Qt's event loop. A failure ends its handler; its modal error box is shown once the handler has
+// returned, so the timer or signal that ran it goes on while the box is open (Qt never fires a
+// timer again while its own slot is still on the stack). Every failure gets a box of its own.
 class ErrorReporter {
 public:
+    // Shows one error: the application's title as caption, the text with the "." rule applied.
+    // The window's presenter is a modal box; tests pass one that records, or runs an event loop
+    // as a box does.
     using Presenter = std::function<void(const QString& caption, const QString& text)>;
 
-    static ErrorReporter& instance();
+    // `boxParent` is the window the boxes stand over; a presenter replaces the box.
+    explicit ErrorReporter(QWidget* boxParent, Presenter presenter = {});
+    ErrorReporter(const ErrorReporter&) = delete;
+    ErrorReporter& operator=(const ErrorReporter&) = delete;
 
-    // Runs the handler; an exception it throws is shown, never passed on.
+    // Runs the handler; an exception it throws is reported, never passed on.
     void run(const std::function<void()>& handler) noexcept;
 
     // Connects a signal to a handler that runs guarded.
@@ -38,13 +46,16 @@ public:
     // The title every box carries, from the executable's name.
     static QString title();
 
-    // Tests replace the box with a recorder; nullptr restores the box.
-    void setPresenter(Presenter presenter) { presenter_ = std::move(presenter); }
-    void setBoxParent(QWidget* parent) { boxParent_ = parent; }
+    // Queues the box for `message`; it shows as soon as the event loop runs again.
+    void report(const QString& message);
 
-    void show(const QString& message);
+    // The window's presenter: a modal box with an error icon and one OK button over `parent`.
+    static void showErrorBox(QWidget* parent, const QString& caption, const QString& text);
 
 private:
+    void present(const QString& message);
+
+    QPointer<QWidget> boxParent_;  // the window may be gone before a queued box shows
     Presenter presenter_;
-    QPointer<QWidget> boxParent_;  // the window may be gone before the reporter
+    QObject queue_;  // queued boxes go with the reporter
 };

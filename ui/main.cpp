@@ -41,7 +41,7 @@ int main(int argc, char* argv[])
 
     std::unique_ptr<TForm1> window;
     try {
-        window = std::make_unique<TForm1>(ports);
+        window = std::make_unique<TForm1>("COM1", ports);
     } catch (const std::exception& error) {
         QMessageBox::critical(nullptr, QStringLiteral("Application Error"),
                               exceptionClassName(error) + QStringLiteral(": ") + QString::fromLatin1(error.what()));

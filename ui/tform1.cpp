@@ -4,18 +4,15 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QLabel>
-#include <QMessageBox>
 #include <QRadioButton>
 #include <QTimer>
 
 #include "core/config_file.h"
-#include "core/messages.h"
 #include "core/read_sequence.h"
-#include "core/report_text.h"
+#include "core/report_handling.h"
 #include "core/write_sequence.h"
-#include "link/tcom_port.h"
 #include "storage/config_file_io.h"
-#include "ui/error_reporter.h"
+#include "ui/centred_message_box.h"
 #include "ui/file_dialogs.h"
 #include "ui/text_bytes.h"
 #include "ui/typing_rules.h"
@@ -23,13 +20,41 @@
 #include "ui/window_transfer_host.h"
 #include "ui_main_window.h"
 
-TForm1::TForm1(std::function<QList<PortEntry>()> ports, QWidget* parent)
+namespace {
+
+constexpr int kReadPeriodMs = 300;
+constexpr int kWritePeriodMs = 1000;
+
+// Stops a sequence's timer once its tick has left the sequence idle, whether the tick's work
+// succeeded or failed: an idle program wakes for nothing.
+class StopWhenIdle {
+public:
+    StopWhenIdle(QTimer& timer, const int& step) : timer_(timer), step_(step) {}
+    StopWhenIdle(const StopWhenIdle&) = delete;
+    StopWhenIdle& operator=(const StopWhenIdle&) = delete;
+    ~StopWhenIdle()
+    {
+        if (step_ >= kIdleStep) timer_.stop();
+    }
+
+private:
+    QTimer& timer_;
+    const int& step_;
+};
+
+}  // namespace
+
+TForm1::TForm1(std::string startPort, PortLister ports, ErrorReporter::Presenter presenter, QWidget* parent)
     : QMainWindow(parent),
       ui(new Ui::TForm1),
-      ComPort1(new TComPort(this)),
+      ComPort1(&line_.port()),
+      ComDataPacket1(line_.framer()),
       Timer1(new QTimer(this)),
       Timer2(new QTimer(this)),
-      transferHost_(std::make_unique<WindowTransferHost>(*this))
+      readStep(kIdleStep),
+      writeStep(kIdleStep),
+      startPort_(std::move(startPort)),
+      reporter_(this, std::move(presenter))
 {
     ui->setupUi(this);
     // Labels size to their captions from their given corner.
@@ -41,19 +66,19 @@ TForm1::TForm1(std::function<QList<PortEntry>()> ports, QWidget* parent)
         "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 7px; padding: 0 2px; }"));
     buildControlTables();
     applyTypingRules();
+    transferHost_ = std::make_unique<WindowTransferHost>(
+        TransferWidgets{ui->ProgressBar1, ui->Button1, ui->Button2, ui->Edit9}, *ComPort1, config);
 
     ui->ComComboBox1->lister = std::move(ports);
     ui->ComComboBox1->currentPort = [this] { return ComPort1->Port(); };
     ui->ComComboBox1->setEntries(ui->ComComboBox1->lister ? ui->ComComboBox1->lister() : QList<PortEntry>{});
 
-    ComPort1->OnReceived = [this](std::string_view chunk) { ComDataPacket1.handleChunk(chunk); };
-    ComDataPacket1.OnPacket = [this](const std::string& packet) { ComDataPacket1Packet(packet); };
-    ErrorReporter::instance().setBoxParent(this);
+    line_.onPacket([this](const std::string& packet) { ComDataPacket1Packet(packet); });
+    Timer1->setInterval(kReadPeriodMs);
+    Timer2->setInterval(kWritePeriodMs);
     connectHandlers();
 
     FormCreate();
-    Timer1->start(300);
-    Timer2->start(1000);
     fileDialogs_ = std::make_unique<WindowFileDialogs>([this] { return SaveDialog1(); }, [this] { return OpenDialog1(); });
 }
 
@@ -111,7 +136,7 @@ void TForm1::syncRadioFocus()
 
 void TForm1::connectHandlers()
 {
-    ErrorReporter& reporter = ErrorReporter::instance();
+    ErrorReporter& reporter = reporter_;
     reporter.connectGuarded(ui->Button1, &QPushButton::clicked, [this] { Button1Click(); });
     reporter.connectGuarded(ui->Beri1, &QAction::triggered, [this] { Button1Click(); });
     reporter.connectGuarded(ui->Button2, &QPushButton::clicked, [this] { Button2Click(); });
@@ -128,16 +153,15 @@ void TForm1::connectHandlers()
 
 void TForm1::FormCreate()
 {
+    ComPort1->setPort(startPort_);
     try {
         ComPort1->openPort();
     } catch (const EComPort&) {
         // No tracker on the default port is normal at start; the user picks the port.
     }
     ui->ComComboBox1->selectCurrentPort();
-    ComDataPacket1.setStartString("$");
-    ComDataPacket1.setStopString("\n");
-    readStep = kIdle;
-    writeStep = kIdle;
+    readStep = kIdleStep;
+    writeStep = kIdleStep;
 }
 
 void TForm1::FormClose()
@@ -147,13 +171,23 @@ void TForm1::FormClose()
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    ErrorReporter::instance().run([this] { FormClose(); });
+    reporter_.run([this] { FormClose(); });
     event->accept();
 }
 
 void TForm1::startTransfer()
 {
     ui->ProgressBar1->show();
+    // Qt would pass the focus of a disabled button on as if by Tab, which selects the whole
+    // monitor line; pass it on plainly instead.
+    QWidget* focused = focusWidget();
+    if (focused == ui->Button1 || focused == ui->Button2) {
+        QWidget* next = focused->nextInFocusChain();
+        while (next != focused && (next == ui->Button1 || next == ui->Button2 || !next->isEnabled() ||
+                                   !next->isVisible() || !(next->focusPolicy() & Qt::TabFocus)))
+            next = next->nextInFocusChain();
+        next->setFocus(Qt::OtherFocusReason);
+    }
     ui->Button1->setEnabled(false);
     ui->Button2->setEnabled(false);
 }
@@ -163,33 +197,37 @@ void TForm1::Button1Click()
     readStep = kStartedStep;
     ui->Edit13->setText(QStringLiteral("Ver"));
     startTransfer();
+    Timer1->start();  // the first request goes out one period from now
 }
 
 void TForm1::Button2Click()
 {
     writeStep = kStartedStep;
     startTransfer();
+    Timer2->start();
 }
 
 void TForm1::Timer1Timer()
 {
+    const StopWhenIdle stop(*Timer1, readStep);
     readTick(readStep, *transferHost_);
 }
 
 void TForm1::Timer2Timer()
 {
+    const StopWhenIdle stop(*Timer2, writeStep);
     writeTick(writeStep, *transferHost_);
 }
 
 void TForm1::ComDataPacket1Packet(const std::string& packet)
 {
-    const std::string report = trimPacket(packet);
-    ui->Edit28->setText(fromBytes(report));
-    if (const auto parameters = parseParameterReport(report)) {
-        ui->Edit13->setText(fromBytes(parameters->firmwareVersion));
-        config.setParameters(parameters->parameters);
+    const ReportEffect effect = handlePacket(packet);
+    setShownText(ui->Edit28, fromBytes(effect.reportText));
+    if (effect.parameters) {
+        setShownText(ui->Edit13, fromBytes(effect.parameters->firmwareVersion));
+        config.setParameters(effect.parameters->parameters);
     }
-    if (const auto slot = parseSlotReport(report)) config.setSlot(slot->slotIndex, slot->slot);
+    if (effect.slot) config.setSlot(effect.slot->slotIndex, effect.slot->slot);
 }
 
 void TForm1::ComComboBox1Change(const QString& portName)
@@ -205,8 +243,8 @@ void TForm1::ComComboBox1Change(const QString& portName)
 
 void TForm1::Avtor1Click()
 {
-    QMessageBox box(QMessageBox::NoIcon, ErrorReporter::title(), QStringLiteral("Orvallo   Q1ABC - Velkor"),
-                    QMessageBox::Ok);
+    CentredMessageBox box(QMessageBox::NoIcon, ErrorReporter::title(), QStringLiteral("Orvallo   Q1ABC - Velkor"),
+                          QMessageBox::Ok);
     box.exec();
 }
 

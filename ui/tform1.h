@@ -1,17 +1,18 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include <QMainWindow>
 
 #include "link/port_list.h"
-#include "link/tcom_data_packet.h"
+#include "link/tracker_line.h"
 #include "ui/config_controls.h"
+#include "ui/error_reporter.h"
 
 class QFileDialog;
 class QTimer;
-class TComPort;
 class FileDialogs;
 class WindowTransferHost;
 
@@ -20,13 +21,18 @@ class TForm1;
 }
 
 // The tool's one window. It holds the configuration in its controls and wires them, the timers
-// and the serial port to the protocol and sequences of core/; it keeps no logic of its own.
+// and the serial line to the protocol and sequences of core/; it keeps no logic of its own.
 class TForm1 : public QMainWindow {
     Q_OBJECT
 
 public:
-    // `ports` lists the serial ports for the picker; the list is taken while the window is created.
-    explicit TForm1(std::function<QList<PortEntry>()> ports = listSerialPorts, QWidget* parent = nullptr);
+    using PortLister = std::function<QList<PortEntry>()>;
+
+    // `startPort` is opened once at start, silently ("COM1" for the program; tests give a line
+    // of their own). `ports` lists the serial ports for the picker. `presenter` shows error
+    // boxes in place of the modal box.
+    explicit TForm1(std::string startPort, PortLister ports = listSerialPorts,
+                    ErrorReporter::Presenter presenter = {}, QWidget* parent = nullptr);
     ~TForm1() override;
 
     // Handlers, in the order the tool has always declared them.
@@ -46,30 +52,34 @@ public:
     // Tests answer the file dialogs through this seam.
     void setFileDialogs(std::unique_ptr<FileDialogs> dialogs);
 
+    // The controls, the serial line and the timers under the names the tool has always used.
     Ui::TForm1* ui;
     TComPort* ComPort1;
-    TComDataPacket ComDataPacket1;
-    QTimer* Timer1;
-    QTimer* Timer2;
+    TComDataPacket& ComDataPacket1;
+    QTimer* Timer1;  // 300 ms, runs only while a read runs
+    QTimer* Timer2;  // 1000 ms, runs only while a write runs
     // The file dialogs, owned by the window and built on first use.
     QFileDialog* OpenDialog1();
     QFileDialog* SaveDialog1();
-    int readStep = kIdle;
-    int writeStep = kIdle;
+    int readStep;
+    int writeStep;
     ConfigControls config;
+
+    ErrorReporter& errorReporter() { return reporter_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    static constexpr int kIdle = 8;
-
     void buildControlTables();
     void applyTypingRules();
     void connectHandlers();
     void startTransfer();
     void syncRadioFocus();
 
+    std::string startPort_;
+    ErrorReporter reporter_;
+    TrackerLine line_;
     std::unique_ptr<WindowTransferHost> transferHost_;
     std::unique_ptr<FileDialogs> fileDialogs_;
     QFileDialog* openDialog_ = nullptr;

@@ -52,7 +52,7 @@ bool TypingRules::eventFilter(QObject* watched, QEvent* event)
     if (admitted.isEmpty()) return true;  // refused: over the limit or outside Latin-1
     if (admitted == text) return false;
     // Typed with the capital instead, so undo and the cursor behave as for any key.
-    QKeyEvent capital(key->type(), key->key(), key->modifiers(), admitted, key->isAutoRepeat(), key->count());
+    QKeyEvent capital(key->type(), key->key(), key->modifiers(), admitted, key->isAutoRepeat(), static_cast<quint16>(key->count()));
     repairing_ = true;
     QCoreApplication::sendEvent(edit_, &capital);
     repairing_ = false;

@@ -7,45 +7,44 @@
 #include <QPushButton>
 
 #include "link/tcom_port.h"
+#include "ui/config_controls.h"
 #include "ui/text_bytes.h"
-#include "ui/tform1.h"
-#include "ui_main_window.h"
 
 void WindowTransferHost::setProgress(int position)
 {
     // The last step is one past the bar's range; it shows full.
-    form_.ui->ProgressBar1->setValue(std::clamp(position, 0, form_.ui->ProgressBar1->maximum()));
+    widgets_.progressBar->setValue(std::clamp(position, 0, widgets_.progressBar->maximum()));
 }
 
 void WindowTransferHost::finishTransfer()
 {
-    form_.ui->Button1->setEnabled(true);
-    form_.ui->Button2->setEnabled(true);
-    form_.ui->ProgressBar1->hide();
-    form_.ui->ProgressBar1->setValue(0);
+    widgets_.readButton->setEnabled(true);
+    widgets_.writeButton->setEnabled(true);
+    widgets_.progressBar->hide();
+    widgets_.progressBar->setValue(0);
 }
 
 void WindowTransferHost::sendText(const std::string& command)
 {
-    form_.ComPort1->sendText(command);
+    port_.sendText(command);
 }
 
 std::string WindowTransferHost::beaconIntervalText()
 {
-    return toBytes(form_.config.beaconInterval->text());
+    return toBytes(widgets_.beaconInterval->text());
 }
 
 void WindowTransferHost::setBeaconIntervalText(const std::string& text)
 {
-    form_.config.beaconInterval->setText(fromBytes(text));
+    widgets_.beaconInterval->setText(fromBytes(text));
 }
 
 PathSlot WindowTransferHost::readSlot(int slotIndex)
 {
-    return form_.config.readSlot(slotIndex);
+    return config_.readSlot(slotIndex);
 }
 
 TrackerParameters WindowTransferHost::readParameters()
 {
-    return form_.config.readParameters();
+    return config_.readParameters();
 }

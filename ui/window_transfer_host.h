@@ -2,13 +2,29 @@
 
 #include "core/transfer_host.h"
 
-class TForm1;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class TComPort;
+struct ConfigControls;
+
+// The widgets a transfer shows itself in: the shared progress bar, the two buttons it disables
+// while it runs, and the interval field that a write holds within bounds.
+struct TransferWidgets {
+    QProgressBar* progressBar;
+    QPushButton* readButton;
+    QPushButton* writeButton;
+    QLineEdit* beaconInterval;
+};
 
 // The read and write sequences' view of the window: its progress bar and buttons, its fields
 // and its serial port.
 class WindowTransferHost : public WriteHost {
 public:
-    explicit WindowTransferHost(TForm1& form) : form_(form) {}
+    WindowTransferHost(TransferWidgets widgets, TComPort& port, const ConfigControls& config)
+        : widgets_(widgets), port_(port), config_(config)
+    {
+    }
 
     void setProgress(int position) override;
     void finishTransfer() override;
@@ -19,5 +35,7 @@ public:
     TrackerParameters readParameters() override;
 
 private:
-    TForm1& form_;
+    TransferWidgets widgets_;
+    TComPort& port_;
+    const ConfigControls& config_;
 };

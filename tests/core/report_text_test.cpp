@@ -29,7 +29,7 @@ TEST(TrimPacket, CutsPacketToItsLastReport)
         {"broken slot report, then a parameter report", "$QVCR1APRS  0MY" + kParameterReport + "\n",
          kParameterReport},
         {"long packet", "$QVCR2" + longNoise + kSlotReport + "\n", kSlotReport},
-        {"dollar after the last report stays inside it", "$A$QVX$B\n", "$QVX$B"},
+        {"no whole report after the last prefix", "$A$QVX$B\n", "$B"},
         {"NUL bytes", "$QVCR0\0\0\0#\0\r\n"s, "$QVCR0\0\0\0#\0\r"s},
         {"lone prefix", "$QV\n", "$QV"},
     };
@@ -38,6 +38,35 @@ TEST(TrimPacket, CutsPacketToItsLastReport)
         EXPECT_EQ(trimPacket(row.packet), row.text);
     }
     EXPECT_EQ(trimPacket(std::string_view("$A$B\n$QVX\n", 5)), "$B");
+}
+
+// A slot report that lost its tail and its line feed on the line runs into the next sentence;
+// taking it whole would put garbage into a slot, so only the last "$" counts then.
+TEST(TrimPacket, TakesTheLastPrefixOnlyForAWholeReport)
+{
+    const std::string gprmc = "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\r";
+    const std::string dollarCall = "$QVCR0APRS  0MY$AL 9#144800\r";
+    const struct {
+        std::string name, packet, text;
+    } rows[] = {
+        {"broken slot report, then another sentence", "$QVCR3APRS  0MYC" + gprmc + "\n", gprmc},
+        {"dollar inside a call of a whole slot report", dollarCall + "\n", dollarCall},
+        {"whole slot report without its CR", "$QVCR0APRS  0MY$AL 9#144800\n", "$AL 9#144800"},
+        {"address area not a multiple of seven", "$QVCR0APRS  0M$Y#144800\r\n", "$Y#144800\r"},
+        {"no address field", "$QVCR0#14$800\r\n", "$800\r"},
+        {"slot digit 8", "$QVCR8APRS  0MY$AL9#144800\r\n", "$AL9#144800\r"},
+        {"parameter report one byte short", "$QVPAR107\x0f$/>/R/[/\n", "$/>/R/[/"},
+        {"parameter report of 19 bytes, no CR", "$QVPAR107\x0f$/>/R/[/b\n", "$QVPAR107\x0f$/>/R/[/b"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(trimPacket(row.packet), row.text);
+    }
+    // The monitor line shows the sentence; no slot changes.
+    EXPECT_FALSE(parseSlotReport(trimPacket("$QVCR3APRS  0MYC" + gprmc + "\n")));
+    const auto slot = parseSlotReport(trimPacket(dollarCall + "\n"));
+    ASSERT_TRUE(slot);
+    EXPECT_EQ(slot->slot.path, "APRS-0 MY$AL-9");
 }
 
 // The tracker sends value bytes unescaped, so an interval or TxDelay of 36 or a "$" symbol puts a

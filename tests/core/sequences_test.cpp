@@ -9,6 +9,8 @@
 #include "core/errors.h"
 #include "core/read_sequence.h"
 #include "core/write_sequence.h"
+#include "tests/support/protocol_tables.h"
+#include "tests/support/recording_host.h"
 
 using namespace std::string_literals;
 using ::testing::ElementsAre;
@@ -17,55 +19,18 @@ using ::testing::ThrowsMessage;
 
 namespace {
 
-// Stands in for the window: its fields are a plain configuration, its port a list of what went out.
-class FakeHost : public WriteHost {
-public:
-    TrackerConfig config = defaultTrackerConfig();
-    std::vector<std::string> sent;
-    std::vector<int> progress;
-    int finished = 0;
-    bool lineDown = false;
-
-    void setProgress(int position) override { progress.push_back(position); }
-    void finishTransfer() override { ++finished; }
-    void sendText(const std::string& command) override
-    {
-        if (lineDown) throw EOrvalloError("WriteFile function failed (win error code: 5)");
-        sent.push_back(command);
-    }
-    std::string beaconIntervalText() override { return config.parameters.beaconInterval; }
-    void setBeaconIntervalText(const std::string& text) override { config.parameters.beaconInterval = text; }
-    PathSlot readSlot(int slotIndex) override { return config.slots[static_cast<std::size_t>(slotIndex)]; }
-    TrackerParameters readParameters() override { return config.parameters; }
-};
-
-const std::vector<std::string> kReadCommands = {"$QVCR0\n", "$QVCR1\n", "$QVCR2\n", "$QVCR3\n", "$QVCR4\n",
-                                                "$QVCR5\n", "$QVCR6\n", "$QVCR7\n", "$QVPAR\n"};
-
-const std::vector<std::string> kDefaultWriteCommands = {
-    "$QVCW0APRS  0MYCALL9RELAY 0WIDE  0#144800\r\n",
-    "$QVCW1APRS  0MYCALL9#144800\r\n",
-    "$QVCW2APRS  0MYCALL9RELAY 0#144800\r\n",
-    "$QVCW3APRS  pMYCALL9WIDE  0#144800\r\n",
-    "$QVCW4APRS  0MYCALL9RELAY 0WIDE  0#144800\r\n",
-    "$QVCW5APRS  0MYCALL9RELAY 0WIDE  0#144800\r\n",
-    "$QVCW6APRS  0MYCALL9RELAY 0WIDE  0#144800\r\n",
-    "$QVCW7APRS  pMYCALL9RELAY 0WIDE  0#144800\r\n",
-    "$QVPAW\x0f" "2/>/R/[/b\n",
-};
-
 std::vector<std::string> without(std::vector<std::string> commands, std::size_t index)
 {
     commands.erase(commands.begin() + static_cast<std::ptrdiff_t>(index));
     return commands;
 }
 
-void readTickOn(int& step, FakeHost& host) { readTick(step, host); }
-void writeTickOn(int& step, FakeHost& host) { writeTick(step, host); }
+void readTickOn(int& step, RecordingHost& host) { readTick(step, host); }
+void writeTickOn(int& step, RecordingHost& host) { writeTick(step, host); }
 
 const struct Sequence {
     const char* name;
-    void (*tick)(int&, FakeHost&);
+    void (*tick)(int&, RecordingHost&);
     const std::vector<std::string>& commands;
 } kSequences[] = {
     {"read", readTickOn, kReadCommands},
@@ -76,7 +41,7 @@ TEST(TransferSequences, SendNineCommandsThenFinish)
 {
     for (const Sequence& sequence : kSequences) {
         SCOPED_TRACE(sequence.name);
-        FakeHost host;
+        RecordingHost host;
         int step = kStartedStep;
         for (int tick = 1; tick <= 9; ++tick) {
             EXPECT_EQ(host.finished, 0) << "before tick " << tick;
@@ -95,7 +60,7 @@ TEST(TransferSequences, DoNothingWhileIdle)
     for (const Sequence& sequence : kSequences) {
         for (const std::string interval : {"5", "abc"}) {
             SCOPED_TRACE(sequence.name + " "s + interval);
-            FakeHost host;
+            RecordingHost host;
             host.config.parameters.beaconInterval = interval;
             int step = kIdleStep;
             sequence.tick(step, host);
@@ -116,7 +81,7 @@ TEST(TransferSequences, RestartMidRunBeginsAtSlotZero)
 {
     for (const Sequence& sequence : kSequences) {
         SCOPED_TRACE(sequence.name);
-        FakeHost host;
+        RecordingHost host;
         int step = kStartedStep;
         for (int tick = 0; tick < 4; ++tick) sequence.tick(step, host);
         step = kStartedStep;
@@ -144,7 +109,7 @@ TEST(TransferSequences, MoveOnPastFailedSends)
     for (const Sequence& sequence : kSequences) {
         for (const auto& row : rows) {
             SCOPED_TRACE(sequence.name + " "s + row.name);
-            FakeHost host;
+            RecordingHost host;
             int step = kStartedStep;
             std::vector<std::string> expected;
             for (int tick = 1; tick <= 9; ++tick) {
@@ -203,7 +168,7 @@ TEST(WriteTick, HoldsIntervalFieldBeforeTheFirstCommand)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.interval);
-        FakeHost host;
+        RecordingHost host;
         host.config.parameters.beaconInterval = row.interval;
         int step = kStartedStep;
         writeTick(step, host);
@@ -216,7 +181,7 @@ TEST(WriteTick, HoldsIntervalFieldBeforeTheFirstCommand)
 
 TEST(WriteTick, SendsNothingWhileIntervalIsNoInteger)
 {
-    FakeHost host;
+    RecordingHost host;
     host.config.parameters.beaconInterval = "abc";
     int step = kStartedStep;
     for (int tick = 1; tick <= 9; ++tick) {
@@ -252,7 +217,7 @@ TEST(WriteTick, SkipsSlotWhosePathCannotBeSent)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.path);
-        FakeHost host;
+        RecordingHost host;
         host.config.slots[static_cast<std::size_t>(row.slotIndex)].path = row.path;
         int step = kStartedStep;
         for (int tick = 0; tick < 9; ++tick) {
@@ -283,7 +248,7 @@ TEST(CheckPathForTracker, AcceptsPathsThatReadBackAlike)
 // Reports and typing between ticks change what later steps send, not what earlier ones sent.
 TEST(WriteTick, ReadsEachStepsFieldsWhenItRuns)
 {
-    FakeHost host;
+    RecordingHost host;
     int step = kStartedStep;
     for (int tick = 1; tick <= 3; ++tick) writeTick(step, host);
     host.config.slots[4] = {"NEW-1", "430000", Modulation::Manchester2400};
@@ -307,7 +272,7 @@ TEST(WriteTick, ReadsEachStepsFieldsWhenItRuns)
 
 TEST(TransferSequences, ReadAndWriteInterleaveOnOneHost)
 {
-    FakeHost host;
+    RecordingHost host;
     int readStep = kStartedStep;
     int writeStep = kStartedStep;
     std::vector<std::string> expected;

@@ -18,10 +18,7 @@ struct Framer {
     explicit Framer(bool setStrings = true)
     {
         framer.OnPacket = [this](const std::string& packet) { packets.push_back(packet); };
-        if (setStrings) {
-            framer.setStartString("$");
-            framer.setStopString("\n");
-        }
+        if (setStrings) frameTrackerPackets(framer);
     }
 };
 

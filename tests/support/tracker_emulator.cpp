@@ -293,7 +293,7 @@ bool TrackerEmulator::receive(Clock::time_point now)
     }
     char buffer[4096];
     // At a set pace, take about 10 ms of line time per read and then wait for the line to catch up.
-    const std::size_t limit = pace > 0 ? std::max(1, pace / 100) : sizeof buffer;
+    const std::size_t limit = pace > 0 ? static_cast<std::size_t>(std::max(1, pace / 100)) : sizeof buffer;
     const ssize_t n = ::read(master_, buffer, limit);
     if (n < 0) return errno == EAGAIN || errno == EINTR;
     if (n == 0) return false;

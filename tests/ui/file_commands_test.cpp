@@ -201,12 +201,14 @@ protected:
     {
         dialogs->saveAnswer = path;
         ui().ShraniKot1->trigger();
+        showQueuedBoxes();
     }
 
     void open(const std::optional<QString>& path)
     {
         dialogs->openAnswer = path;
         ui().Odpri1->trigger();
+        showQueuedBoxes();
     }
 
     // Opens a file holding `bytes`; the window shows something else before.
@@ -719,6 +721,7 @@ TEST_F(FileCommandsTest, OpenDialogAcceptsAMissingNameAndOffersTheLastChosenFile
             answer();
         });
         ui().Odpri1->trigger();
+        showQueuedBoxes();
     };
     show([&] {
         openDialog->selectNameFilter(filters[1]);

@@ -101,8 +101,7 @@ TEST_F(HostileLineTest, EveryByteValueInEveryValuePositionOfAReport)
             std::optional<ParameterReport> expected;
             std::string lastReport;
             TComDataPacket reference;
-            reference.setStartString("$");
-            reference.setStopString("\n");
+            frameTrackerPackets(reference);
             reference.OnPacket = [&](const std::string& p) {
                 lastReport = trimPacket(p);
                 if (auto report = parseParameterReport(lastReport)) expected = report;
@@ -166,7 +165,7 @@ TEST_F(WindowTest, HostileFilesOpenAsTheirBytesSay)
         file.close();
 
         form->setFileDialogs(std::make_unique<OpenAnswer>(path));
-        ErrorReporter::instance().run([this] { form->Odpri1Click(); });
+        guarded([this] { form->Odpri1Click(); });
         EXPECT_TRUE(errors.empty());
         EXPECT_EQ(form->config.readConfig(), readConfigFile(row.bytes));
     }

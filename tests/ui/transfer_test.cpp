@@ -1,4 +1,7 @@
 // "Beri" and "Pisi" through the real serial code against a fake tracker on a pseudo-terminal.
+#include <algorithm>
+#include <functional>
+
 #include <QComboBox>
 #include <QTest>
 
@@ -20,16 +23,19 @@ protected:
         ASSERT_TRUE(form->ComPort1->Connected());
     }
 
-    // Runs a whole read or write, tick by tick, each through the error reporter as the timer does.
+    // Runs a whole read or write, tick by tick, each through the error reporter as the timer does;
+    // the timers are driven by hand, so their own ticks are stopped.
     void runRead(int ticks = 9)
     {
         form->Button1Click();
-        for (int i = 0; i < ticks; ++i) ErrorReporter::instance().run([this] { form->Timer1Timer(); });
+        form->Timer1->stop();
+        for (int i = 0; i < ticks; ++i) guarded([this] { form->Timer1Timer(); });
     }
     void runWrite()
     {
         form->Button2Click();
-        for (int i = 0; i < 9; ++i) ErrorReporter::instance().run([this] { form->Timer2Timer(); });
+        form->Timer2->stop();
+        for (int i = 0; i < 9; ++i) guarded([this] { form->Timer2Timer(); });
     }
     std::string monitor() { return toBytes(ui().Edit28->text()); }
     bool waitForMonitor(const std::string& prefix)
@@ -40,7 +46,7 @@ protected:
     TrackerEmulator tracker;
 };
 
-std::string flagged(std::string area)
+std::string withManchesterFlag(std::string area)
 {
     area[6] = static_cast<char>(area[6] | 0x40);
     return area;
@@ -54,7 +60,7 @@ TEST_F(TransferTest, ReadFillsEveryFieldFromTheTracker)
     expected.slots[0] = {"WIDE2-15 RELAY-10", "433775", Modulation::Manchester2400};
     expected.slots[5] = {"A-11 BB-12 CCC-13 DDDD-14", "144390", Modulation::Afsk1200};
     expected.slots[7] = {"APRS-0 MYCALL-9 RELAY-0 WIDE-0", "144800", Modulation::Manchester2400};
-    tracker.setSlot(0, {flagged(encodePath("WIDE2-15 RELAY-10")), "433775"});
+    tracker.setSlot(0, {withManchesterFlag(encodePath("WIDE2-15 RELAY-10")), "433775"});
     tracker.setSlot(5, {encodePath("A-11 BB-12 CCC-13 DDDD-14"), "144390"});
     // A TxDelay of 36 and a "$" symbol put "$" bytes inside the report.
     tracker.setParameters({"210", 100, 36, "\\O/#/k/$"});
@@ -144,7 +150,7 @@ TEST_F(TransferTest, AnUnpluggedLineEndsInErrorsNotACrash)
     tracker.hangUp();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !form->ComPort1->Connected(); }, 3000));
     EXPECT_TRUE(errors.empty());  // losing the line says nothing by itself
-    for (int i = 0; i < 6; ++i) ErrorReporter::instance().run([this] { form->Timer1Timer(); });
+    for (int i = 0; i < 6; ++i) guarded([this] { form->Timer1Timer(); });
     ASSERT_EQ(errors.size(), 6u);
     EXPECT_EQ(errors.back(), "WriteFile function failed (win error code: 9)");
     EXPECT_TRUE(ui().Button1->isEnabled());
@@ -153,7 +159,7 @@ TEST_F(TransferTest, AnUnpluggedLineEndsInErrorsNotACrash)
 
 TEST_F(TransferTest, PickingAMissingDeviceShowsTheErrorAndLeavesThePortClosed)
 {
-    ErrorReporter::instance().run([this] { form->ComComboBox1Change("/dev/orvallo-missing"); });
+    guarded([this] { form->ComComboBox1Change("/dev/orvallo-missing"); });
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors.front(), "Unable to open com port (win error code: 2)");
     EXPECT_FALSE(form->ComPort1->Connected());
@@ -173,4 +179,47 @@ TEST_F(TransferTest, ThePickerListsThePortsAgainWhenOpened)
     EXPECT_EQ(ui().ComComboBox1->itemData(1, Qt::ToolTipRole).toString(), "FTDI FT232R USB UART (USB 0403:6001)");
     EXPECT_EQ(ui().ComComboBox1->currentIndex(), -1);  // the port in use is not among them
     EXPECT_TRUE(form->ComPort1->Connected());
+}
+
+// A box is shown after the tick that failed has returned, and runs an event loop of its own as a
+// modal box does: the write goes on, one command a tick, while the first box stays open, and
+// every failing tick stacks a box of its own.
+TEST_F(TransferTest, ErrorBoxesDoNotStallTheirSequence)
+{
+    form->Timer2->setInterval(40);  // the write's own timer, at a shorter pace
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+        std::size_t commands;
+        std::size_t boxes;
+    } rows[] = {
+        {"slot 2 path", [this] { ui().Edit2->setText("APRS MYCALL-X"); }, 8, 1},
+        {"interval abc", [this] { ui().Edit9->setText("abc"); }, 0, 9},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        form->config.setConfig(defaultTrackerConfig());
+        row.arrange();
+        tracker.clearCommands();
+        errors.clear();
+        int open = 0;
+        int mostOpen = 0;
+        bool endedWhileFirstOpen = false;
+        presenter = [&](const QString&, const QString& text) {
+            errors.push_back(toBytes(text));
+            const bool first = ++open == 1;
+            mostOpen = std::max(mostOpen, open);
+            const bool ended = QTest::qWaitFor([&] { return form->writeStep >= kIdleStep; }, 15000);
+            if (first) endedWhileFirstOpen = ended;
+            --open;
+        };
+        form->Button2Click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->writeStep >= kIdleStep && open == 0; }, 20000));
+        EXPECT_TRUE(endedWhileFirstOpen);
+        EXPECT_EQ(errors.size(), row.boxes);
+        EXPECT_EQ(mostOpen > 1, row.boxes > 1);  // stacked, not one after the other
+        if (row.commands > 0) EXPECT_TRUE(tracker.waitForCommands(row.commands, 3000));
+        EXPECT_EQ(tracker.commands().size(), row.commands);
+        EXPECT_FALSE(form->Timer2->isActive());
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,39 +14,49 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include "core/transfer_steps.h"
 #include "link/tcom_port.h"
 #include "ui/error_reporter.h"
 #include "ui/tform1.h"
 #include "ui_main_window.h"
 
-// A window with no serial ports listed, no port open (unless a test opens one) and every error
-// box recorded instead of shown.
+// A window with no serial ports listed, no port open (its start port names no device; a test
+// opens a line of its own) and every error box recorded instead of shown, unless a test asks
+// for real boxes.
 class WindowTest : public ::testing::Test {
 protected:
+    // A name that designates no device, so the window's silent start-up open fails.
+    static constexpr const char* kNoPort = "/dev/orvallo-test-no-such-port";
+
     void SetUp() override
     {
-        ErrorReporter::instance().setPresenter([this](const QString& caption, const QString& text) {
-            errorCaptions.push_back(caption.toStdString());
-            errors.push_back(text.toLatin1().toStdString());
-        });
-        form = std::make_unique<TForm1>([this] { return ports; });
-        // This machine's first serial port may have opened as "COM1"; tests choose their own line.
-        form->ComPort1->closePort();
-        // The timers are driven by hand; pacing is the benchmark's business.
-        form->Timer1->stop();
-        form->Timer2->stop();
+        form = std::make_unique<TForm1>(
+            kNoPort, [this] { return ports; },
+            [this](const QString& caption, const QString& text) {
+                if (presenter) return presenter(caption, text);
+                errorCaptions.push_back(caption.toStdString());
+                errors.push_back(text.toLatin1().toStdString());
+            });
     }
 
-    void TearDown() override
-    {
-        form.reset();
-        ErrorReporter::instance().setPresenter(nullptr);
-    }
+    void TearDown() override { form.reset(); }
 
     Ui::TForm1& ui() { return *form->ui; }
+
+    // Boxes are shown once the failing handler has returned; this shows those still queued.
+    static void showQueuedBoxes() { QCoreApplication::sendPostedEvents(); }
+
+    // Runs a handler as the window's signals run it, then shows the boxes it queued.
+    void guarded(const std::function<void()>& handler)
+    {
+        form->errorReporter().run(handler);
+        showQueuedBoxes();
+    }
 
     QList<PortEntry> ports;
     std::unique_ptr<TForm1> form;
     std::vector<std::string> errors;
     std::vector<std::string> errorCaptions;
+    // Set to present boxes another way: ErrorReporter::showErrorBox for the real box.
+    ErrorReporter::Presenter presenter;
 };

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -52,8 +53,8 @@ TEST_F(WindowTest, FirstViewShowsTheDefaults)
     EXPECT_TRUE(ui().Button2->isEnabled());
     EXPECT_TRUE(ui().Edit13->isReadOnly());
     EXPECT_TRUE(ui().Edit28->isReadOnly());
-    EXPECT_EQ(form->readStep, 8);
-    EXPECT_EQ(form->writeStep, 8);
+    EXPECT_EQ(form->readStep, kIdleStep);
+    EXPECT_EQ(form->writeStep, kIdleStep);
     EXPECT_TRUE(form->Timer1->interval() == 300 && form->Timer2->interval() == 1000);
 
     const struct { QGroupBox* box; const char* caption; QRect geometry; } boxes[] = {
@@ -208,11 +209,11 @@ TEST_F(WindowTest, MenusHaveTheirLettersAndNoShortcutKeys)
 TEST_F(WindowTest, MenuItemsRunTheButtonsHandlersAndStayEnabled)
 {
     ui().Beri1->trigger();
-    EXPECT_EQ(form->readStep, -1);
+    EXPECT_EQ(form->readStep, kStartedStep);
     EXPECT_FALSE(ui().Button1->isEnabled());
     EXPECT_TRUE(ui().Beri1->isEnabled());
     ui().Pisi1->trigger();
-    EXPECT_EQ(form->writeStep, -1);
+    EXPECT_EQ(form->writeStep, kStartedStep);
     EXPECT_TRUE(ui().Pisi1->isEnabled());
     EXPECT_TRUE(errors.empty());
 }
@@ -224,18 +225,24 @@ struct SeenBox {
     QString caption, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     qsizetype buttons = 0;
+    QPoint centre;
     bool seen = false;
 };
 
+// Looks for the box every few milliseconds from inside its own event loop, however it was queued.
 std::shared_ptr<SeenBox> closeNextBox()
 {
     auto seen = std::make_shared<SeenBox>();
-    QTimer::singleShot(0, [seen] {
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, poll, [seen, poll] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box) return;
-        *seen = {box->windowTitle(), box->text(), box->icon(), box->buttons().size(), true};
+        *seen = {box->windowTitle(), box->text(), box->icon(), box->buttons().size(), box->frameGeometry().center(), true};
         box->accept();
+        poll->deleteLater();
     });
+    poll->start();
     return seen;
 }
 
@@ -243,7 +250,6 @@ std::shared_ptr<SeenBox> closeNextBox()
 
 TEST_F(WindowTest, AboutShowsItsTextCaptionedWithTheTitle)
 {
-    ErrorReporter::instance().setPresenter(nullptr);
     const auto box = closeNextBox();
     ui().Avtor1->trigger();
     ASSERT_TRUE(box->seen);
@@ -251,13 +257,18 @@ TEST_F(WindowTest, AboutShowsItsTextCaptionedWithTheTitle)
     EXPECT_EQ(box->caption, ErrorReporter::title());
     EXPECT_EQ(box->icon, QMessageBox::NoIcon);
     EXPECT_EQ(box->buttons, 1);
+    // Centred on the screen once it has its final size.
+    const QPoint screenCentre = QApplication::primaryScreen()->availableGeometry().center();
+    EXPECT_LE((box->centre - screenCentre).manhattanLength(), 1);
 }
 
 TEST_F(WindowTest, ErrorBoxHasTheTitleAnErrorIconAndOneButton)
 {
-    ErrorReporter::instance().setPresenter(nullptr);
+    presenter = [this](const QString& caption, const QString& text) {
+        ErrorReporter::showErrorBox(form.get(), caption, text);
+    };
     const auto box = closeNextBox();
-    ErrorReporter::instance().run([] { throw EConversionError("'abc' is not a valid integer value"); });
+    guarded([] { throw EConversionError("'abc' is not a valid integer value"); });
     ASSERT_TRUE(box->seen);
     EXPECT_EQ(box->caption, "window_tests");
     EXPECT_EQ(box->text, "'abc' is not a valid integer value.");
@@ -283,12 +294,68 @@ TEST_F(WindowTest, ExitEndsTheLoopWithoutTheCloseHandler)
 TEST_F(WindowTest, AFailingHandlerShowsItsErrorAndTheProgramGoesOn)
 {
     form->Button1Click();
-    for (int tick = 0; tick < 9; ++tick) ErrorReporter::instance().run([this] { form->Timer1Timer(); });
+    for (int tick = 0; tick < 9; ++tick) guarded([this] { form->Timer1Timer(); });
     ASSERT_EQ(errors.size(), 9u);
     EXPECT_EQ(errors.front(), "WriteFile function failed (win error code: 9)");
     EXPECT_EQ(errorCaptions.front(), "window_tests");
     // The ninth tick ends the transfer although its request failed.
     EXPECT_TRUE(ui().Button1->isEnabled());
     EXPECT_TRUE(ui().ProgressBar1->isHidden());
-    EXPECT_EQ(form->readStep, 8);
+    EXPECT_EQ(form->readStep, kIdleStep);
+}
+
+// An idle program wakes for nothing: a sequence's timer runs from its click to its ninth tick,
+// which stops it even when its own command fails.
+TEST_F(WindowTest, TimersRunOnlyWhileTheirSequenceRuns)
+{
+    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_FALSE(form->Timer2->isActive());
+    const struct {
+        QAction* start;
+        QTimer* timer;
+        QTimer* other;
+        std::function<void()> tick;
+    } rows[] = {
+        {ui().Beri1, form->Timer1, form->Timer2, [this] { form->Timer1Timer(); }},
+        {ui().Pisi1, form->Timer2, form->Timer1, [this] { form->Timer2Timer(); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.start->text().toStdString());
+        row.start->trigger();
+        EXPECT_TRUE(row.timer->isActive());
+        EXPECT_FALSE(row.other->isActive());
+        for (int tick = 1; tick <= 8; ++tick) guarded(row.tick);
+        EXPECT_TRUE(row.timer->isActive());
+        guarded(row.tick);  // the ninth: its send fails on the closed port
+        EXPECT_FALSE(row.timer->isActive());
+    }
+    EXPECT_EQ(errors.size(), 18u);
+}
+
+TEST_F(WindowTest, TextsTheProgramSetsShowTheirBeginning)
+{
+    form->ComDataPacket1Packet("$QVCR1APRS  0MYCALL:RELAY 0WIDE1 1WIDE2 2WIDE3 3#144800\r\n");
+    EXPECT_EQ(ui().Edit2->text(), "APRS-0 MYCALL-10 RELAY-0 WIDE1-1 WIDE2-2 WIDE3-3");
+    EXPECT_EQ(ui().Edit2->cursorPosition(), 0);
+    EXPECT_EQ(ui().Edit28->cursorPosition(), 0);
+}
+
+// Qt passes the focus of a disabled button on as if by Tab, which would select the whole
+// monitor line.
+TEST_F(WindowTest, StartingATransferPassesTheFocusOnWithoutSelectingTheMonitor)
+{
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    for (QPushButton* button : {ui().Button1, ui().Button2}) {
+        SCOPED_TRACE(button->text().toStdString());
+        ui().Button1->setEnabled(true);
+        ui().Button2->setEnabled(true);
+        button->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(button->hasFocus());
+        QTest::keyClick(button, Qt::Key_Space);
+        EXPECT_FALSE(button->isEnabled());
+        EXPECT_FALSE(ui().Edit28->hasSelectedText());
+        EXPECT_NE(QApplication::focusWidget(), nullptr);
+    }
 }

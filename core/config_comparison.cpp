@@ -1,28 +1,16 @@
-#include "cli/config_comparison.h"
+#include "core/config_comparison.h"
 
 #include <stdexcept>
 #include <string_view>
 
-#include "cli/record_transfer_host.h"
 #include "core/config_file.h"
 #include "core/messages.h"
 #include "core/transfer_steps.h"
+#include "core/write_plan.h"
 
 namespace {
 
-constexpr int kSlotLines = 3;  // path, frequency, modulation: as in a configuration file
-constexpr std::size_t kCommandHeadSize = 6;  // "$QVCW<digit>", "$QVCR<digit>", "$QVPAW"
 constexpr std::size_t kStoredFrequencySize = 6;
-
-// The address fields of a slot write or slot report: from the slot digit up to the first "#",
-// which a call can never hold (the write refuses it). A report without "#" is all area up to
-// its final CR.
-std::string_view addressArea(std::string_view message)
-{
-    const std::size_t hash = message.find('#', kCommandHeadSize);
-    if (hash != std::string_view::npos) return message.substr(kCommandHeadSize, hash - kCommandHeadSize);
-    return message.substr(kCommandHeadSize, message.size() - kCommandHeadSize - 1);
-}
 
 std::string_view withoutTrailingBlanks(std::string_view text)
 {
@@ -33,13 +21,6 @@ std::string_view withoutTrailingBlanks(std::string_view text)
 const char* modulationName(Modulation modulation)
 {
     return modulation == Modulation::Afsk1200 ? "AFSK 1k2" : "MAN 2k4";
-}
-
-// What a read shows of a parameter write: the ten value bytes as the tracker reports them.
-TrackerParameters parametersAsReported(const std::string& parameterWrite)
-{
-    constexpr std::size_t kValueBytes = 10;
-    return parseParameterReport("$QVPAR000" + parameterWrite.substr(kCommandHeadSize, kValueBytes))->parameters;
 }
 
 std::optional<std::string> sentIfDifferent(const std::string& fileText, const std::string& sentText)
@@ -61,12 +42,12 @@ std::vector<FieldDifference> compareWithTracker(const TrackerConfig& file, const
         const std::string& report = *tracker.slots[index];
         const SlotReport held = *parseSlotReport(report);
         const PathSlot& want = file.slots[index];
-        const int line = i * kSlotLines;
+        const int line = configLineOfSlot(i);
 
         // The path's fields as the write would send them under the tracker's own flag, so a
         // differing modulation alone does not make the path differ too.
         const std::string pathAlone = buildSlotWrite(i, {want.path, {}, held.slot.modulation});
-        if (addressArea(pathAlone) != addressArea(report))
+        if (slotAddressArea(pathAlone) != slotAddressArea(report))
             differences.push_back({line, want.path, std::nullopt, held.slot.path});
 
         const std::string wantFrequency(withoutTrailingBlanks(std::string_view(want.frequency).substr(0, kStoredFrequencySize)));
@@ -79,11 +60,11 @@ std::vector<FieldDifference> compareWithTracker(const TrackerConfig& file, const
 
     if (!tracker.parameters) throw std::logic_error("compareWithTracker needs the parameter report");
     const TrackerParameters held = parseParameterReport(*tracker.parameters)->parameters;
-    const TrackerParameters sent = parametersAsReported(planned[static_cast<std::size_t>(kParameterStep)]);
+    const TrackerParameters sent = *parametersOfWrite(planned[static_cast<std::size_t>(kParameterStep)]);
     const ConfigLines fileLines = linesFromConfig(file);
     const ConfigLines sentLines = linesFromConfig({{}, sent});
     const ConfigLines heldLines = linesFromConfig({{}, held});
-    for (int line = kSlotCount * kSlotLines; line < kConfigFileLines; ++line) {
+    for (int line = configLineOfSlot(kSlotCount); line < kConfigFileLines; ++line) {
         const auto at = static_cast<std::size_t>(line);
         if (sentLines[at] != heldLines[at])
             differences.push_back({line, fileLines[at], sentIfDifferent(fileLines[at], sentLines[at]), heldLines[at]});

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/report_collector.h"
+#include "core/report_handling.h"
 #include "core/tracker_config.h"
 
 // One field that the tracker does not hold as a write of the file would leave it.

@@ -1,12 +1,16 @@
-#include "cli/record_transfer_host.h"
+#include "core/record_transfer_host.h"
 
 #include <utility>
 
-#include "core/write_sequence.h"
 
-RecordTransferHost::RecordTransferHost(TrackerConfig& config, Sender send, ProgressShower showProgress)
-    : config_(config), send_(std::move(send)), showProgress_(std::move(showProgress))
+RecordTransferHost::RecordTransferHost(TrackerConfig& config, Sender send, ProgressShower showProgress, Finisher finish)
+    : config_(config), send_(std::move(send)), showProgress_(std::move(showProgress)), finish_(std::move(finish))
 {
+}
+
+void RecordTransferHost::finishTransfer()
+{
+    if (finish_) finish_();
 }
 
 void RecordTransferHost::setProgress(int position)
@@ -37,13 +41,4 @@ PathSlot RecordTransferHost::readSlot(int slotIndex)
 TrackerParameters RecordTransferHost::readParameters()
 {
     return config_.parameters;
-}
-
-std::vector<std::string> plannedWriteCommands(TrackerConfig config)
-{
-    std::vector<std::string> commands;
-    RecordTransferHost host(config, [&](const std::string& command) { commands.push_back(command); });
-    int writeStep = kStartedStep;
-    while (writeStep < kIdleStep) writeTick(writeStep, host);
-    return commands;
 }

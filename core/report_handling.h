@@ -1,0 +1,35 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/messages.h"
+#include "core/tracker_config.h"
+
+// What one packet from the tracker changes. The monitor line always shows its report text; a
+// parameter report also sets the firmware version and the parameters, a slot report the slot it
+// names. Nothing else is changed, and no packet can fail.
+struct ReportEffect {
+    std::string reportText;  // the packet cut to its last report (trimPacket)
+    std::optional<ParameterReport> parameters;
+    std::optional<SlotReport> slot;
+};
+
+// Packets are never paired with requests: each one is taken on its own, whenever it comes.
+ReportEffect handlePacket(std::string_view packet);
+
+// Sets what the report carries in `config`, as the window sets its fields.
+void applyReport(TrackerConfig& config, const ReportEffect& effect);
+
+// The last recognised report texts of a read, as they came: a slot report per slot index and
+// the parameter report.
+struct TrackerReports {
+    std::array<std::optional<std::string>, kSlotCount> slots;
+    std::optional<std::string> parameters;
+    bool operator==(const TrackerReports&) const = default;
+};
+
+// Keeps the report text of `effect`, if it is a report, in its place.
+void recordReport(TrackerReports& reports, const ReportEffect& effect);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "core/report_handling.h"
+#include "link/tcom_data_packet.h"
+#include "link/tcom_port.h"
+
+// The line to the tracker: its serial port, and the framer that cuts what the port receives into
+// packets from "$" to a line feed. The window and the command line each hold one; each packet
+// goes to the handler set with onPacket, and what it changes to onReport.
+class TrackerLine {
+public:
+    TrackerLine();
+    TrackerLine(const TrackerLine&) = delete;
+    TrackerLine& operator=(const TrackerLine&) = delete;
+
+    // Each chunk of bytes as it arrives, before it is framed (a read tells noise from silence).
+    void onBytes(std::function<void(std::string_view chunk)> observe);
+    // Each packet as the framer cut it.
+    void onPacket(std::function<void(const std::string& packet)> handle);
+    // Each packet cut to its report and parsed; the effect of every packet, recognised or not.
+    void onReport(std::function<void(const ReportEffect& effect)> handle);
+
+    TComPort& port() { return port_; }
+    TComDataPacket& framer() { return framer_; }
+
+private:
+    std::function<void(std::string_view chunk)> observe_;
+    TComDataPacket framer_;
+    TComPort port_;  // after the framer: it goes first, so no chunk reaches a framer that is gone
+};
