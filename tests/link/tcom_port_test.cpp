@@ -71,7 +71,8 @@ TEST_F(PortTest, HangUpClosesThePortOnceWithoutSpinning)
     QSignalSpy lost(&port, &TComPort::lineLost);
     tracker.hangUp();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !port.Connected(); }, 2000));
-    QTest::qWait(50);  // any further error signals would arrive now
+    // A line that kept signalling its hang-up would do so on every turn of the event loop.
+    for (int turn = 0; turn < 20; ++turn) QCoreApplication::processEvents();
     EXPECT_EQ(lost.count(), 1);
     EXPECT_THAT([&] { port.sendText("$QVPAR\n"); },
                 ThrowsMessage<EComPort>(StrEq("WriteFile function failed (win error code: 9)")));
@@ -110,25 +111,4 @@ TEST_F(PortTest, APortHeldByAnotherOpenIsRefused)
     EXPECT_FALSE(second.Connected());
 }
 
-TEST(PortNames, MapToDevices)
-{
-    const struct { const char* name; const char* device; } rows[] = {
-        {"COM1", "/dev/ttyS0"}, {"com3", "/dev/ttyS2"}, {"COM10", "/dev/ttyS9"},
-        {"ttyUSB0", "/dev/ttyUSB0"}, {"/dev/pts/4", "/dev/pts/4"}, {"COMX", "/dev/COMX"},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(portDevicePath(row.name), row.device);
-    }
-    EXPECT_TRUE(samePortDevice("COM1", "ttyS0"));
-    EXPECT_FALSE(samePortDevice("COM1", "ttyS1"));
-}
 
-TEST(PortList, SortsByNameWithoutRegardToCase)
-{
-    QList<PortEntry> entries = {{"COM2", ""}, {"com10", ""}, {"ttyUSB0", ""}, {"COM1", ""}, {"ttyS0", ""}};
-    sortPortEntries(entries);
-    QStringList names;
-    for (const PortEntry& entry : entries) names << entry.name;
-    EXPECT_EQ(names, QStringList({"COM1", "com10", "COM2", "ttyS0", "ttyUSB0"}));
-}

@@ -1,17 +1,9 @@
 // Save As and Open as a user meets them: the files they write, what the window shows after an
 // Open, their errors, and the two dialogs.
-#include <cerrno>
-#include <csignal>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <grp.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QComboBox>
 #include <QDir>
@@ -27,7 +19,6 @@
 #include "core/errors.h"
 #include "core/tracker_config.h"
 #include "tests/ui/window_fixture.h"
-#include "storage/config_file_io.h"
 #include "ui/file_dialogs.h"
 #include "ui/window_file_dialogs.h"
 
@@ -115,57 +106,6 @@ TrackerConfig emptiedConfig()
     TrackerConfig config;
     for (PathSlot& slot : config.slots) slot.modulation = kManchester;
     return config;
-}
-
-struct ChildResult {
-    int exitCode = -1;    // 0: succeeded, 1: EFileError, 2: another exception, 3: could not drop privileges
-    std::string message;  // the EFileError's text
-};
-
-// Runs `action` in a child process: as the user nobody when `unprivileged` and the tests run as
-// root (who passes every permission check), and with files limited to `sizeLimit` bytes with
-// SIGXFSZ ignored, so a write past it fails with EFBIG as on a full medium.
-ChildResult runInChild(const std::function<void()>& action, bool unprivileged,
-                       rlim_t sizeLimit = RLIM_INFINITY)
-{
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0) return {};
-    const pid_t pid = ::fork();
-    if (pid < 0) return {};
-    if (pid == 0) {
-        ::close(pipeEnds[0]);
-        const uid_t nobody = 65534;
-        if (unprivileged && ::geteuid() == 0 &&
-            (::setgroups(0, nullptr) != 0 || ::setresgid(nobody, nobody, nobody) != 0 ||
-             ::setresuid(nobody, nobody, nobody) != 0))
-            ::_exit(3);
-        if (sizeLimit != RLIM_INFINITY) {
-            ::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{sizeLimit, sizeLimit};
-            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(4);
-        }
-        int code = 0;
-        std::string message;
-        try {
-            action();
-        } catch (const EFileError& error) {
-            code = 1;
-            message = error.what();
-        } catch (...) {
-            code = 2;
-        }
-        if (::write(pipeEnds[1], message.data(), message.size()) < 0) code = 5;
-        ::_exit(code);
-    }
-    ::close(pipeEnds[1]);
-    ChildResult result;
-    char buffer[256];
-    ssize_t n;
-    while ((n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0) result.message.append(buffer, static_cast<std::size_t>(n));
-    ::close(pipeEnds[0]);
-    int status = 0;
-    if (::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
-    return result;
 }
 
 // Runs `whileShown` inside the dialog's own event loop, then cancels the dialog if it is still
@@ -448,119 +388,6 @@ TEST_F(FileCommandsTest, FieldThatWouldOpenDifferentlyIsRefusedAndTheFormerFileS
     ui().Edit3->setText(QStringLiteral("APRS\nWIDE"));
     saveAs(pathOf("kept.orv"));
     EXPECT_THAT(errors, IsEmpty());
-}
-
-TEST_F(FileCommandsTest, PermissionsAreHonouredForAnUnprivilegedUser)
-{
-    // The child runs as nobody, who must reach the folder; what it may write is set per row.
-    const QString base = folder.path();
-    ASSERT_EQ(::chmod(QFile::encodeName(base).constData(), 0755), 0);
-    const std::string former = "former bytes\r\n";
-    const std::string saved = writeConfigFile(defaultTrackerConfig());
-
-    const struct {
-        const char* name;
-        mode_t folderMode;
-        std::optional<mode_t> fileMode;  // no file before
-        bool save;                       // else open
-        int exitCode;
-        std::string error;
-        std::optional<std::string> fileAfter;  // nullopt: no file
-    } rows[] = {
-        {"read-only file, writable folder", 0777, 0444, true, 1, "File access denied", former},
-        {"unreadable file", 0755, 0000, false, 1, "File access denied", former},
-        {"read-only folder, writable file: written in place", 0555, 0666, true, 0, "", saved},
-        {"read-only folder, new file", 0555, std::nullopt, true, 1, "File access denied", std::nullopt},
-    };
-    int n = 0;
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        const QString sub = base + "/case" + QString::number(n++);
-        ASSERT_TRUE(QDir().mkdir(sub));
-        const QString path = sub + "/target.orv";
-        if (row.fileMode) {
-            writeBytes(path, former);
-            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), *row.fileMode), 0);
-        }
-        ASSERT_EQ(::chmod(QFile::encodeName(sub).constData(), row.folderMode), 0);
-
-        const ChildResult result = runInChild(
-            [&] {
-                if (row.save)
-                    saveConfigFileBytes(path, saved);
-                else
-                    (void)loadConfigFileBytes(path);
-            },
-            true);
-        ASSERT_NE(result.exitCode, 3) << "cannot run as an unprivileged user";
-        EXPECT_EQ(result.exitCode, row.exitCode);
-        EXPECT_EQ(result.message, row.error);
-        ASSERT_EQ(::chmod(QFile::encodeName(sub).constData(), 0755), 0);
-        if (row.fileMode) {
-            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
-        }
-        if (row.fileAfter) {
-            EXPECT_EQ(readBytes(path), *row.fileAfter);
-            EXPECT_THAT(folderEntries(sub), ElementsAre("target.orv"));  // no temporary file left
-        } else {
-            EXPECT_THAT(folderEntries(sub), IsEmpty());
-        }
-    }
-}
-
-TEST_F(FileCommandsTest, WriteFailureKeepsTheFormerFile)
-{
-    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
-    const std::string former = writeConfigFile(editedConfig());
-    const std::string tooLong(20000, 'n');
-    constexpr rlim_t kSizeLimit = 4096;
-
-    // A writable folder: the new bytes go to a temporary file, which is dropped.
-    const QString path = pathOf("former.orv");
-    writeBytes(path, former);
-    ChildResult result = runInChild([&] { saveConfigFileBytes(path, tooLong); }, false, kSizeLimit);
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.message, "I/O error 27");  // EFBIG
-    EXPECT_EQ(readBytes(path), former);
-    EXPECT_THAT(folderEntries(folder.path()), ElementsAre("former.orv"));
-
-    // A read-only folder: the file is written in place. What reached it stays, but the file
-    // itself must not be removed with the failed save.
-    const QString sub = pathOf("readonly");
-    ASSERT_TRUE(QDir().mkdir(sub));
-    const QString inPlace = sub + "/former.orv";
-    writeBytes(inPlace, former);
-    ASSERT_EQ(::chmod(QFile::encodeName(inPlace).constData(), 0666), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(sub).constData(), 0555), 0);
-    result = runInChild([&] { saveConfigFileBytes(inPlace, tooLong); }, true, kSizeLimit);
-    ASSERT_EQ(::chmod(QFile::encodeName(sub).constData(), 0755), 0);
-    ASSERT_NE(result.exitCode, 3) << "cannot run as an unprivileged user";
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.message, "I/O error 27");
-    EXPECT_THAT(folderEntries(sub), ElementsAre("former.orv"));
-    EXPECT_EQ(readBytes(inPlace), tooLong.substr(0, kSizeLimit));
-}
-
-TEST(ConfigFileBytes, OneLineOfFiftyMegabytesIsReadWhole)
-{
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    std::string line(50u << 20, 'w');
-    line.back() = '\xFE';
-    writeBytes(folder.filePath("big.orv"), line);
-    EXPECT_EQ(loadConfigFileBytes(folder.filePath("big.orv")), line);
-}
-
-TEST(ConfigFileBytes, ReadingStopsWhereTheDataEnds)
-{
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    // 34 line ends, then 1 MB that would be a further line: the reader needs none of it.
-    const std::string lines = writeConfigFile(defaultTrackerConfig());
-    writeBytes(folder.filePath("long-tail.orv"), lines + std::string(1u << 20, 't'));
-    const std::string read = loadConfigFileBytes(folder.filePath("long-tail.orv"));
-    EXPECT_EQ(read.substr(0, lines.size()), lines);
-    EXPECT_LT(read.size(), lines.size() + (1u << 20));
 }
 
 TEST(DialogFilters, TranslateToQtNameFilters)

@@ -132,7 +132,7 @@ TEST_F(TransferTest, NoiseAndBrokenReportsLeaveOnlyWholeReportsApplied)
 
     // An interval byte equal to a line feed ends the report early: no parameter field changes.
     tracker.send("$QVPAR107\x0a\x32/>/R/[/y\r\n");
-    ASSERT_TRUE(waitForMonitor("$QVPAR107\x0a"s.substr(0, 9)));
+    // The report before began "$QVPAR107" too: only the whole cut-short text shows this one came.
     ASSERT_TRUE(QTest::qWaitFor([&] { return monitor() == "$QVPAR107"; }, 3000));
     EXPECT_EQ(ui().Edit27->text(), "x");
     EXPECT_EQ(ui().Edit9->text(), "45");
@@ -218,7 +218,9 @@ TEST_F(TransferTest, ErrorBoxesDoNotStallTheirSequence)
         EXPECT_TRUE(endedWhileFirstOpen);
         EXPECT_EQ(errors.size(), row.boxes);
         EXPECT_EQ(mostOpen > 1, row.boxes > 1);  // stacked, not one after the other
-        if (row.commands > 0) EXPECT_TRUE(tracker.waitForCommands(row.commands, 3000));
+        if (row.commands > 0) {
+            EXPECT_TRUE(tracker.waitForCommands(row.commands, 3000));
+        }
         EXPECT_EQ(tracker.commands().size(), row.commands);
         EXPECT_FALSE(form->Timer2->isActive());
     }
