@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <exception>
-#include <future>
 #include <memory>
 #include <typeinfo>
 
@@ -27,11 +26,6 @@ QString exceptionClassName(const std::exception& error)
 
 int main(int argc, char* argv[])
 {
-    // Listing the serial ports opens every tty device on the machine, which costs more than
-    // building the whole window; it runs meanwhile, and the picker takes its result when filled.
-    auto firstList = std::make_shared<std::future<QList<PortEntry>>>(std::async(std::launch::async, listSerialPorts));
-    auto ports = [firstList] { return firstList->valid() ? firstList->get() : listSerialPorts(); };
-
     QApplication application(argc, argv);
     // Metric-compatible with the captions' original face, so every caption fits its place.
     QFont font(QStringLiteral("Liberation Sans"));
@@ -41,7 +35,7 @@ int main(int argc, char* argv[])
 
     std::unique_ptr<TForm1> window;
     try {
-        window = std::make_unique<TForm1>("COM1", ports);
+        window = std::make_unique<TForm1>("COM1");
     } catch (const std::exception& error) {
         QMessageBox::critical(nullptr, QStringLiteral("Application Error"),
                               exceptionClassName(error) + QStringLiteral(": ") + QString::fromLatin1(error.what()));

@@ -71,7 +71,6 @@ TForm1::TForm1(std::string startPort, PortLister ports, ErrorReporter::Presenter
 
     ui->ComComboBox1->lister = std::move(ports);
     ui->ComComboBox1->currentPort = [this] { return ComPort1->Port(); };
-    ui->ComComboBox1->setEntries(ui->ComComboBox1->lister ? ui->ComComboBox1->lister() : QList<PortEntry>{});
 
     line_.onPacket([this](const std::string& packet) { ComDataPacket1Packet(packet); });
     Timer1->setInterval(kReadPeriodMs);
