@@ -225,3 +225,14 @@ TEST_F(TransferTest, ErrorBoxesDoNotStallTheirSequence)
         EXPECT_FALSE(form->Timer2->isActive());
     }
 }
+
+// The list is read once the window has been painted, off the window's thread, and then shows
+// the port in use.
+TEST_F(TransferTest, ThePickerFillsItselfOnceTheWindowIsShown)
+{
+    ports = {{"ttyS9", ""}, {QString::fromStdString(tracker.portPath()), "the tracker"}};
+    EXPECT_EQ(ui().ComComboBox1->count(), 0);  // nothing is listed while the window is built
+    form->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui().ComComboBox1->count() == 2; }, 5000));
+    EXPECT_EQ(ui().ComComboBox1->currentText().toStdString(), tracker.portPath());
+}
