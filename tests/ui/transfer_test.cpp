@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "core/path_codec.h"
+#include "tests/support/protocol_tables.h"
 #include "tests/support/tracker_emulator.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/text_bytes.h"
@@ -72,9 +73,7 @@ TEST_F(TransferTest, ReadFillsEveryFieldFromTheTracker)
 
     runRead();
     ASSERT_TRUE(tracker.waitForCommands(9, 3000));
-    EXPECT_EQ(tracker.commands(),
-              (std::vector<std::string>{"$QVCR0\n", "$QVCR1\n", "$QVCR2\n", "$QVCR3\n", "$QVCR4\n", "$QVCR5\n",
-                                        "$QVCR6\n", "$QVCR7\n", "$QVPAR\n"}));
+    EXPECT_EQ(tracker.commands(), kReadCommands);
     ASSERT_TRUE(waitForMonitor("$QVPAR"));
     EXPECT_EQ(form->config.readConfig(), expected);
     EXPECT_EQ(ui().Edit13->text(), "2.10");
@@ -88,17 +87,7 @@ TEST_F(TransferTest, WriteOfTheDefaultsSendsTheNineCommands)
 {
     runWrite();
     ASSERT_TRUE(tracker.waitForCommands(9, 3000));
-    EXPECT_EQ(tracker.commands(), (std::vector<std::string>{
-                                      "$QVCW0APRS  0MYCALL9RELAY 0WIDE  0#144800\r\n",
-                                      "$QVCW1APRS  0MYCALL9#144800\r\n",
-                                      "$QVCW2APRS  0MYCALL9RELAY 0#144800\r\n",
-                                      "$QVCW3APRS  pMYCALL9WIDE  0#144800\r\n",
-                                      "$QVCW4APRS  0MYCALL9RELAY 0WIDE  0#144800\r\n",
-                                      "$QVCW5APRS  0MYCALL9RELAY 0WIDE  0#144800\r\n",
-                                      "$QVCW6APRS  0MYCALL9RELAY 0WIDE  0#144800\r\n",
-                                      "$QVCW7APRS  pMYCALL9RELAY 0WIDE  0#144800\r\n",
-                                      "$QVPAW\x0f\x32/>/R/[/b\n",
-                                  }));
+    EXPECT_EQ(tracker.commands(), kDefaultWriteCommands);
     EXPECT_TRUE(errors.empty());
     EXPECT_TRUE(ui().Button2->isEnabled());
 }
