@@ -47,12 +47,6 @@ protected:
     TrackerEmulator tracker;
 };
 
-std::string withManchesterFlag(std::string area)
-{
-    area[6] = static_cast<char>(area[6] | 0x40);
-    return area;
-}
-
 }  // namespace
 
 TEST_F(TransferTest, ReadFillsEveryFieldFromTheTracker)
