@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Where the start-up goes: runs the reference window and the program under callgrind until 1 s
 # after each window is mapped, then lists the functions that cost the most instructions,
-# callees included. Instruction counts do not depend on what else the machine is doing.
+# callees included. Instruction counts do not depend on what else the machine is doing. As in
+# `make bench`, window_probe starts each with mounts of its own, where a pseudo-terminal stands in
+# for COM1 (/dev/ttyS0), so the program opens its port as a user's would and the machine's port
+# and /var/lock are left alone.
 #
 #   bench/profile_startup.sh [BUILD_DIR] [LINES]      (build-bench, 45; needs valgrind)
 set -euo pipefail

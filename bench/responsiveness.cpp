@@ -5,27 +5,30 @@
 //        from another thread. Measured: the longest gap between two ticks of a 10 ms timer on the
 //        window thread, less those 10 ms ("late"), and the time until the window has taken every
 //        byte.
-// write  a whole write ("Pisi" and the window's own one-second timer, nine commands) with the
-//        emulator reading at a 4800-baud line's pace, 480 bytes a second. Measured for each
-//        step: how long the window thread is held in the timer's handler (the send waits there),
-//        next to the time its command's bytes take on the line; and when the emulator had read
-//        the whole command.
+// write  a whole write ("Pisi" and the window's own one-second timer, nine commands) over a line
+//        that carries 480 bytes a second, as 4800 baud does. Measured for each step: how long
+//        the window thread is held in the timer's handler (the send waits there until the line
+//        has carried the command), next to the time its bytes take on the line; and within it,
+//        when the send began and when the port's queue was found empty.
 //
-// A pseudo-terminal has no transmitter: its output queue (TIOCOUTQ) is always empty, as the bytes
-// are with the reader once write() returns, so a send there does not wait for the line as on a
-// serial port. The write is therefore run twice: on the pseudo-terminal as it is ("write_pty"),
-// and with TIOCOUTQ on the port answered by the bytes the emulator has not read yet ("write_line"),
-// which is what a serial port's driver reports while its line carries them out at 480 bytes a
-// second, so the send waits as long as on a real line.
+// A pseudo-terminal has no transmitter: a write hands the bytes on at once and its output queue
+// (TIOCOUTQ) always reads 0, so a send there never waits. For the write, this process therefore
+// stands in for a serial port's driver: the bytes written to the port leave at 480 a second from
+// when they were written, and TIOCOUTQ on the port answers how many have not left yet. Asking the
+// emulator's end how much it has still to read (FIONREAD) is no substitute: right after write()
+// the kernel has often not moved the bytes across yet, so it reads 0 and the send returns at once.
+// The output says how many TIOCOUTQ answers found bytes waiting and how many bytes the port
+// wrote, so a build in which the stand-in did not take effect shows it.
 //
-// Prints one JSON object.
+// The process first gets mounts of its own (bench/private_mounts.h), so the port's lock file
+// never lands in the machine's /var/lock. Prints one JSON object; {"skipped": why} where that
+// cannot be had.
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
-#include <filesystem>
 #include <mutex>
 #include <random>
 #include <string>
@@ -41,9 +44,10 @@
 #include <QEvent>
 #include <QTimer>
 
+#include "private_mounts.h"
+#include "core/transfer_steps.h"
 #include "link/tcom_port.h"
 #include "tests/support/tracker_emulator.h"
-#include "ui/error_reporter.h"
 #include "ui/tform1.h"
 
 namespace {
@@ -53,7 +57,7 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kFloodSize = 1 << 20;
 constexpr int kTickMs = 10;
 constexpr double kLineBytesPerSecond = 4800.0 / 10.0;
-constexpr int kWriteCommands = 9;
+constexpr std::size_t kWriteCommands = 9;
 
 double msSince(Clock::time_point from, Clock::time_point to = Clock::now())
 {
@@ -140,107 +144,125 @@ std::string randomBytes(std::size_t size)
     return bytes;
 }
 
-// The port's device and the emulator's end of it, while TIOCOUTQ is answered as on a line.
-std::atomic<dev_t> gLineDevice{0};
-std::atomic<int> gLineMaster{-1};
+// The port's transmitter while `device` is set: what the port writes leaves at the line's rate.
+struct Transmitter {
+    std::atomic<dev_t> device{0};
+    std::mutex mutex;
+    Clock::time_point lastByteLeaves{};
+    std::size_t bytesWritten = 0;
+    std::size_t queueAnswers = 0;  // TIOCOUTQ answers that found bytes waiting
+    std::vector<Clock::time_point> writes;  // each write() on the line
+    std::vector<Clock::time_point> empty;   // each TIOCOUTQ answered 0
+};
+Transmitter gLine;
 
-// The descriptor of this process that is the controlling side of the pseudo-terminal `path`.
-int findMaster(const std::string& path)
+bool isLine(int fd)
 {
-    const unsigned number = static_cast<unsigned>(std::stoul(path.substr(path.rfind('/') + 1)));  // "/dev/pts/7"
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        std::error_code error;
-        if (std::filesystem::read_symlink(entry.path(), error) != "/dev/ptmx") continue;
-        const int fd = std::stoi(entry.path().filename().string());
-        unsigned ptyNumber = 0;
-        if (::syscall(SYS_ioctl, fd, TIOCGPTN, &ptyNumber) == 0 && ptyNumber == number) return fd;
-    }
-    return -1;
+    const dev_t line = gLine.device.load();
+    struct stat device {};
+    return line != 0 && ::fstat(fd, &device) == 0 && S_ISCHR(device.st_mode) && device.st_rdev == line;
 }
 
 struct Step {
     std::size_t bytes;
     double lineMs;
     double blockedMs;
-    double arrivedMs;
+    double sendAtMs;        // the first write, from the tick's start
+    double queueEmptyAtMs;  // the queue found empty, from the tick's start
 };
 
 }  // namespace
 
-// Every ioctl of this process comes here and goes on to the system unchanged, except TIOCOUTQ on
-// the emulator's port while gLineDevice is set: that gets the bytes the emulator has yet to read.
+// Every write() and ioctl() of this process comes here first and goes on to the system unchanged;
+// on the line's device a write also queues its bytes on the transmitter, and TIOCOUTQ answers
+// from the transmitter. The port's code is linked into this program, so its calls bind here.
+extern "C" ssize_t write(int fd, const void* bytes, size_t size)
+{
+    const auto written = static_cast<ssize_t>(::syscall(SYS_write, fd, bytes, size));
+    if (written > 0 && isLine(fd)) {
+        const auto onLine = std::chrono::nanoseconds(static_cast<long long>(static_cast<double>(written) * 1e9 / kLineBytesPerSecond));
+        std::lock_guard lock(gLine.mutex);
+        gLine.lastByteLeaves = std::max(gLine.lastByteLeaves, Clock::now()) + onLine;
+        gLine.bytesWritten += static_cast<std::size_t>(written);
+        gLine.writes.push_back(Clock::now());
+    }
+    return written;
+}
+
 extern "C" int ioctl(int fd, unsigned long request, ...)
 {
     va_list arguments;
     va_start(arguments, request);
     void* argument = va_arg(arguments, void*);
     va_end(arguments);
-    const dev_t line = gLineDevice.load();
-    struct stat device {};
-    if (request == TIOCOUTQ && line != 0 && ::fstat(fd, &device) == 0 && device.st_rdev == line)
-        return static_cast<int>(::syscall(SYS_ioctl, gLineMaster.load(), FIONREAD, argument));
+    if (request == TIOCOUTQ && isLine(fd)) {
+        std::lock_guard lock(gLine.mutex);
+        const double leftSeconds = std::chrono::duration<double>(gLine.lastByteLeaves - Clock::now()).count();
+        const int queued = leftSeconds > 0 ? static_cast<int>(std::ceil(leftSeconds * kLineBytesPerSecond)) : 0;
+        if (queued > 0) ++gLine.queueAnswers;
+        else gLine.empty.push_back(Clock::now());
+        *static_cast<int*>(argument) = queued;
+        return 0;
+    }
     return static_cast<int>(::syscall(SYS_ioctl, fd, request, argument));
 }
 
 namespace {
 
-// One whole write with the emulator reading at the line's pace; the timings of its nine steps.
-std::vector<Step> runWrite(TForm1& window, TrackerEmulator& emulator, double& loopLongestMs)
+// One whole write over the line; the timings of its nine steps.
+std::vector<Step> runWrite(TForm1& window, TrackerEmulator& emulator)
 {
     emulator.clearCommands();
-    std::vector<Clock::time_point> arrivals;
-    std::mutex arrivalsMutex;
-    std::thread listener([&] {
-        for (std::size_t n = 1; n <= kWriteCommands; ++n) {
-            if (!emulator.waitForCommands(n, 30000)) return;
-            std::lock_guard lock(arrivalsMutex);
-            arrivals.push_back(Clock::now());
-        }
-    });
     TickTimer ticks(window.Timer2);
-    TickWatch loop(1);
-    loop.start();
     window.Button2Click();
-    runUntil([&] { return window.writeStep == 8 && !ticks.durationsMs.empty(); }, 30000);
-    loopLongestMs = loop.stop();
-    listener.join();
+    runUntil([&] { return window.writeStep == kIdleStep && ticks.durationsMs.size() >= kWriteCommands; }, 30000);
+    emulator.waitForCommands(kWriteCommands, 5000);
     const std::vector<std::string> commands = emulator.commands();
-    if (commands.size() != kWriteCommands || arrivals.size() != kWriteCommands) {
-        std::fprintf(stderr, "responsiveness: the emulator got %zu of %d commands\n", commands.size(), kWriteCommands);
+    if (commands.size() != kWriteCommands || ticks.durationsMs.size() != kWriteCommands) {
+        std::fprintf(stderr, "responsiveness: %zu ticks, and the emulator got %zu of %zu commands\n", ticks.durationsMs.size(),
+                     commands.size(), kWriteCommands);
         std::exit(1);
     }
+    // Where in each step its send began and its queue was found empty (-1: not within the step).
+    std::lock_guard lock(gLine.mutex);
+    auto within = [](const std::vector<Clock::time_point>& moments, Clock::time_point from, double lengthMs, bool first) {
+        double at = -1;
+        for (const Clock::time_point moment : moments) {
+            const double ms = msSince(from, moment);
+            if (ms < 0 || ms > lengthMs) continue;
+            if (first) return ms;
+            at = ms;
+        }
+        return at;
+    };
     std::vector<Step> steps;
     for (std::size_t i = 0; i < commands.size(); ++i) {
         const double lineMs = static_cast<double>(commands[i].size()) * 1000.0 / kLineBytesPerSecond;
-        steps.push_back({commands[i].size(), lineMs, ticks.durationsMs[i], msSince(ticks.starts[i], arrivals[i])});
+        const double blockedMs = ticks.durationsMs[i];
+        steps.push_back({commands[i].size(), lineMs, blockedMs, within(gLine.writes, ticks.starts[i], blockedMs, true),
+                         within(gLine.empty, ticks.starts[i], blockedMs, false)});
     }
     return steps;
-}
-
-void printSteps(const char* name, const std::vector<Step>& steps, double loopLongestMs)
-{
-    std::printf(", \"%s_loop_longest_gap_ms\": %.3f, \"%s\": [", name, loopLongestMs, name);
-    for (std::size_t i = 0; i < steps.size(); ++i)
-        std::printf("%s{\"bytes\": %zu, \"line_ms\": %.3f, \"blocked_ms\": %.3f, \"arrived_ms\": %.3f}", i ? ", " : "",
-                    steps[i].bytes, steps[i].lineMs, steps[i].blockedMs, steps[i].arrivedMs);
-    std::printf("]");
 }
 
 }  // namespace
 
 int main(int argc, char* argv[])
 {
+    // Before any thread starts.
+    if (const std::string why = private_mounts::enter(); !why.empty()) {
+        std::printf("{\"skipped\": \"no mounts of its own to keep the port's lock file out of /var/lock (%s)\"}\n", why.c_str());
+        return 0;
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
 
     std::vector<std::string> errors;
-    ErrorReporter::instance().setPresenter([&](const QString&, const QString& text) { errors.push_back(text.toStdString()); });
-
     TrackerEmulator emulator;
     emulator.setAnswering(false);
-    TForm1 window([] { return QList<PortEntry>{}; });
+    TForm1 window(emulator.portPath(), [] { return QList<PortEntry>{}; },
+                  [&](const QString&, const QString& text) { errors.push_back(text.toStdString()); });
     window.show();
-    window.ComComboBox1Change(QString::fromStdString(emulator.portPath()));
     if (!window.ComPort1->Connected()) {
         std::fprintf(stderr, "responsiveness: cannot open %s\n", emulator.portPath().c_str());
         return 1;
@@ -267,27 +289,25 @@ int main(int argc, char* argv[])
     sender.join();
     const double consumedMs = msSince(floodStart, lastByte);
 
-    // Write at the line's pace: on the pseudo-terminal as it is, then with a line's output queue.
-    emulator.setReadPace(static_cast<int>(kLineBytesPerSecond));
-    double ptyLoopMs = 0;
-    const std::vector<Step> ptySteps = runWrite(window, emulator, ptyLoopMs);
+    // A write over a 4800-baud line.
     struct stat port {};
-    gLineMaster = findMaster(emulator.portPath());
-    if (gLineMaster < 0 || ::stat(emulator.portPath().c_str(), &port) != 0) {
-        std::fprintf(stderr, "responsiveness: cannot find the emulator's end of %s\n", emulator.portPath().c_str());
+    if (::stat(emulator.portPath().c_str(), &port) != 0) {
+        std::fprintf(stderr, "responsiveness: cannot stat %s\n", emulator.portPath().c_str());
         return 1;
     }
-    gLineDevice = port.st_rdev;
-    double lineLoopMs = 0;
-    const std::vector<Step> lineSteps = runWrite(window, emulator, lineLoopMs);
-    gLineDevice = 0;
+    gLine.device = port.st_rdev;
+    const std::vector<Step> steps = runWrite(window, emulator);
+    gLine.device = 0;
 
     std::printf("{\"flood_bytes\": %zu, \"flood_consumed_ms\": %.3f, \"flood_tick_ms\": %d, \"flood_longest_gap_ms\": %.3f,"
-                " \"flood_late_ms\": %.3f, \"errors\": %zu",
-                flood.size(), consumedMs, kTickMs, floodLongestMs, floodLongestMs - kTickMs, errors.size());
-    printSteps("write_pty", ptySteps, ptyLoopMs);
-    printSteps("write_line", lineSteps, lineLoopMs);
-    std::printf("}\n");
+                " \"flood_late_ms\": %.3f, \"errors\": %zu, \"line_bytes_written\": %zu, \"line_queue_answers\": %zu,"
+                " \"write_line\": [",
+                flood.size(), consumedMs, kTickMs, floodLongestMs, floodLongestMs - kTickMs, errors.size(), gLine.bytesWritten,
+                gLine.queueAnswers);
+    for (std::size_t i = 0; i < steps.size(); ++i)
+        std::printf("%s{\"bytes\": %zu, \"line_ms\": %.3f, \"blocked_ms\": %.3f, \"send_at_ms\": %.3f, \"queue_empty_at_ms\": %.3f}",
+                    i ? ", " : "", steps[i].bytes, steps[i].lineMs, steps[i].blockedMs, steps[i].sendAtMs, steps[i].queueEmptyAtMs);
+    std::printf("]}\n");
     for (const std::string& error : errors) std::fprintf(stderr, "responsiveness: the window reported: %s\n", error.c_str());
     return errors.empty() ? 0 : 1;
 }

@@ -1,21 +1,26 @@
 #!/usr/bin/env python3
-"""Start-up, memory and idle cost of the program against the reference window.
+"""Start-up, memory and wake-ups of the program against the reference window.
 
 Starts the programs one after another on an Xvfb display of this script's own, each run with a
 fresh HOME and XDG_RUNTIME_DIR and started in that HOME, as from the desktop's menu. The programs
 take turns, and the order turns round every round, so a slow spell of the machine falls on each
 alike. window_probe measures every run: time to the window mapped and to its first paint, CPU
 time until mapped, resident memory 1 s later, CPU time and wake-ups over the next 10 s of
-idleness, then wake-ups and CPU time over 5 s while files come and go in the working folder.
+idleness, wake-ups and CPU time over 5 s while files come and go in the working folder, and,
+where the program has its line, wake-ups during a read and during a write.
 
-The program opens "COM1" (/dev/ttyS0) at start. Run as root it has the port open; run as the
-user "nobody" the open fails, as for a user outside the group dialout, and the port stays closed.
-Without root only the one case the current user gets is measured.
+The program opens "COM1" (/dev/ttyS0) at start. window_probe starts every program with mounts of
+its own in which a pseudo-terminal stands over /dev/ttyS0 and the lock folders are empty, so the
+machine's port and /var/lock are never touched. "COM1 open": the program opens that line, as for
+a user with a port there. "COM1 closed": the line refuses the program (run as the user "nobody"
+when this script is root), as for a user outside the group dialout. Without root, the mounts need
+user namespaces; where there are none, the program is not started and the table says so.
 
     bench/startup_memory.py [--build build-bench] [--runs 7] [--json results.json]
                             [--also NAME=PROGRAM ...]
 
---also adds another build of the program to the turns, to try a change against the same reference.
+--also adds another build of the program to the turns (with COM1 open), to try a change against
+the same reference.
 """
 
 import argparse
@@ -28,16 +33,19 @@ import subprocess
 import sys
 import tempfile
 
-METRICS = [  # key, what, unit, target ratio against the reference (None: the ratio alone)
-    ("map_ms", "start to window mapped", "ms", 1.15),
-    ("paint_ms", "start to first paint", "ms", None),
-    ("map_cpu_ms", "CPU time to window mapped", "ms", None),
-    ("rss_kib", "resident memory 1 s after", "MiB", 1.20),
-    ("idle_cpu_ms", "CPU time over 10 s idle", "ms", None),
-    ("wakeups_per_s", "wake-ups while idle", "/s", None),
-    ("busy_folder_wakeups_per_s", "wake-ups, working folder busy", "/s", None),
-    ("busy_folder_cpu_ms", "CPU over 5 s, folder busy", "ms", None),
+METRICS = [  # key, what, unit
+    ("map_ms", "start to window mapped", "ms"),
+    ("paint_ms", "start to first paint", "ms"),
+    ("map_cpu_ms", "CPU time to window mapped", "ms"),
+    ("rss_kib", "resident memory 1 s after", "MiB"),
+    ("idle_cpu_ms", "CPU time over 10 s idle", "ms"),
+    ("wakeups_per_s", "wake-ups over 10 s idle", "/s"),
+    ("busy_folder_wakeups_per_s", "wake-ups, working folder busy", "/s"),
+    ("busy_folder_cpu_ms", "CPU over 5 s, folder busy", "ms"),
+    ("read_wakeups_per_s", "wake-ups during a read", "/s"),
+    ("write_wakeups_per_s", "wake-ups during a write", "/s"),
 ]
+BY_THREAD = ["idle_wakeups_by_thread", "read_wakeups_by_thread", "write_wakeups_by_thread"]
 
 
 def start_display():
@@ -63,7 +71,8 @@ def fresh_folder(owner):
     return folder
 
 
-def run_once(probe, program, user, display, settle, idle):
+def run_once(probe, variant, display, settle, idle):
+    user = variant["user"]
     owner = pwd.getpwnam(user) if user else None
     home = fresh_folder(owner)
     runtime = fresh_folder(owner)
@@ -75,18 +84,68 @@ def run_once(probe, program, user, display, settle, idle):
         "XDG_RUNTIME_DIR": runtime,
         "QT_QPA_PLATFORM": "xcb",
     }
-    command = [probe, "--settle", str(settle), "--idle", str(idle)]
+    command = [probe, "--settle", str(settle), "--idle", str(idle), "--line", variant["line"]]
     if user:
         command += ["--as", user]
+    if variant["drive"]:
+        command.append("--drive")
     try:
-        result = subprocess.run(command + ["--", program], env=env, cwd=home, check=True, capture_output=True,
-                                text=True)
+        result = subprocess.run(command + ["--", variant["program"]], env=env, cwd=home, capture_output=True, text=True)
     finally:
         shutil.rmtree(home, ignore_errors=True)
         shutil.rmtree(runtime, ignore_errors=True)
+    if result.returncode != 0:
+        sys.exit(f"startup_memory: window_probe failed for {variant['name']} ({result.returncode}):\n"
+                 f"{result.stdout}{result.stderr}")
     sample = json.loads(result.stdout)
     sample["rss_kib"] = sample["rss_kib"] / 1024  # reported in MiB
+    expected = variant["line"] == "open" and variant["name"] != "reference"
+    if variant["name"] != "reference" and sample["line_open"] != expected:
+        sys.exit(f"startup_memory: {variant['name']}: the program {'did not open' if expected else 'opened'} its line")
     return sample
+
+
+def private_mounts_possible():
+    if os.geteuid() == 0:
+        return True
+    return subprocess.run(["unshare", "--user", "--mount", "true"], capture_output=True).returncode == 0
+
+
+def spread(values):
+    """median, min, max, first and third quartile"""
+    values = sorted(values)
+    if len(values) >= 2:
+        q1, _, q3 = statistics.quantiles(values, n=4, method="inclusive")
+    else:
+        q1 = q3 = values[0]
+    return {"median": statistics.median(values), "min": values[0], "max": values[-1], "q1": q1, "q3": q3}
+
+
+def summarise(variants, samples):
+    results = {}
+    reference = samples["reference"]
+    for variant in variants:
+        name = variant["name"]
+        runs = samples[name]
+        result = {"runs": len(runs), "metrics": {}, "by_thread": {}}
+        for key, *_ in METRICS:
+            values = [s[key] for s in runs if s.get(key) is not None]
+            if not values:
+                continue
+            entry = spread(values)
+            # Each round ran the program next to the reference: the ratio per round.
+            if name != "reference":
+                ratios = [s[key] / r[key] for s, r in zip(runs, reference)
+                          if s.get(key) is not None and r.get(key)]
+                if ratios:
+                    entry["ratio"] = spread(ratios)
+            result["metrics"][key] = entry
+        for key in BY_THREAD:
+            names = sorted({thread for s in runs for thread in s.get(key, {})})
+            if names:
+                result["by_thread"][key] = {t: statistics.median([s.get(key, {}).get(t, 0) for s in runs]) for t in names}
+        results[name] = result
+    return results
 
 
 def main():
@@ -95,67 +154,67 @@ def main():
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--settle", type=float, default=1.0)
     parser.add_argument("--idle", type=float, default=10.0)
-    parser.add_argument("--json", help="write the medians here")
+    parser.add_argument("--json", help="write the results here")
     parser.add_argument("--also", action="append", default=[], metavar="NAME=PROGRAM",
-                        help="another program to measure against the reference, as the current user")
+                        help="another program to measure against the reference, with COM1 open")
     args = parser.parse_args()
+
+    def write(results):
+        if args.json:
+            with open(args.json, "w") as out:
+                json.dump(results, out, indent=1)
+
+    if not private_mounts_possible():
+        write({"skipped": "not root and no user namespaces: the programs would touch the machine's "
+                          "/dev/ttyS0 and /var/lock, so none was started"})
+        print("startup_memory: skipped, not root and no user namespaces", file=sys.stderr)
+        return
 
     build = os.path.abspath(args.build)
     probe = os.path.join(build, "bench", "window_probe")
     program = os.path.join(build, "orvallo")
-    variants = [("reference", os.path.join(build, "reference_window"), None)]
-    if os.geteuid() == 0:
-        variants += [("orvallo, COM1 open", program, None), ("orvallo, COM1 closed", program, "nobody")]
+    root = os.geteuid() == 0
+    has_port = os.path.exists("/dev/ttyS0")
+
+    def variant(name, path, line="open", user=None, drive=False):
+        return {"name": name, "program": path, "line": line, "user": user, "drive": drive}
+
+    variants = [variant("reference", os.path.join(build, "reference_window"))]
+    notes = []
+    if has_port:
+        variants.append(variant("orvallo, COM1 open", program, drive=True))
     else:
-        state = "open" if os.access("/dev/ttyS0", os.R_OK | os.W_OK) else "closed"
-        variants += [(f"orvallo, COM1 {state}", program, None)]
+        notes.append("no /dev/ttyS0 on this machine for a line to stand in for: no \"COM1 open\" rows")
+    variants.append(variant("orvallo, COM1 closed", program, line="refused", user="nobody" if root else None))
     for extra in args.also:
         name, _, path = extra.partition("=")
-        variants.append((name, os.path.abspath(path), None))
-
-    # Opening the port leaves 4800 baud on it; the console that may live there gets its own
-    # settings back afterwards.
-    saved_tty = None
-    if os.geteuid() == 0 and os.path.exists("/dev/ttyS0"):
-        saved = subprocess.run(["stty", "-F", "/dev/ttyS0", "-g"], capture_output=True, text=True)
-        saved_tty = saved.stdout.strip() if saved.returncode == 0 else None
+        variants.append(variant(name, os.path.abspath(path), drive=has_port))
 
     server, display = start_display()
-    samples = {name: [] for name, _, _ in variants}
+    samples = {v["name"]: [] for v in variants}
     try:
         for round_number in range(args.runs):
             turn = round_number % len(variants)
-            for name, path, user in variants[turn:] + variants[:turn]:
-                sample = run_once(probe, path, user, display, args.settle, args.idle)
-                samples[name].append(sample)
-                print(f"run {round_number + 1}/{args.runs} {name}: {json.dumps(sample)}", file=sys.stderr)
+            for v in variants[turn:] + variants[:turn]:
+                sample = run_once(probe, v, display, args.settle, args.idle)
+                samples[v["name"]].append(sample)
+                print(f"run {round_number + 1}/{args.runs} {v['name']}: {json.dumps(sample)}", file=sys.stderr)
     finally:
         server.terminate()
         server.wait()
-        if saved_tty:
-            subprocess.run(["stty", "-F", "/dev/ttyS0", saved_tty], check=False)
 
-    results = {}
-    for name, _, _ in variants:
-        results[name] = {"runs": len(samples[name])}
-        for key, *_ in METRICS:
-            values = [s[key] for s in samples[name] if s.get(key) is not None]
-            results[name][key] = statistics.median(values) if values else None
-    if args.json:
-        with open(args.json, "w") as out:
-            json.dump(results, out, indent=1)
-
-    base = results["reference"]
-    print(f"{'program':24} {'metric':30} {'median':>8} {'unit':4} ratio")
-    for name, _, _ in variants:
-        for key, what, unit, target in METRICS:
-            value = results[name][key]
-            if value is None:
-                continue
-            ratio = "" if name == "reference" or not base[key] else f"{value / base[key]:.2f}x"
-            if ratio and target:
-                ratio += f" (target {target:.2f}x)"
-            print(f"{name:24} {what:30} {value:8.1f} {unit:4} {ratio}")
+    results = summarise(variants, samples)
+    results["notes"] = notes
+    write(results)
+    for name, result in results.items():
+        if name == "notes":
+            continue
+        for key, what, unit in METRICS:
+            entry = result["metrics"].get(key)
+            if entry:
+                ratio = f"  {entry['ratio']['median']:.2f}x" if "ratio" in entry else ""
+                print(f"{name:24} {what:32} {entry['median']:8.1f} {unit:4} "
+                      f"({entry['min']:.1f}-{entry['max']:.1f}){ratio}")
 
 
 if __name__ == "__main__":
