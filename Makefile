@@ -13,7 +13,7 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_check
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer.supp:print_suppressions=0
 
-.PHONY: all deps configure build run test test-sanitized test-fresh fuzz bench package clean
+.PHONY: all deps configure build run test test-sanitized test-fresh fuzz bench package windows test-windows clean
 
 all: build
 
@@ -60,5 +60,15 @@ bench: deps
 package: build
 	cd $(BUILD_DIR) && cpack -G DEB
 
+# Windows, cross-built with MinGW-w64 against the Qt that scripts/build-windows-qt caches (its
+# first run takes over an hour): build-windows/dist/ with the DLLs, a zip and an installer.
+windows:
+	@scripts/build-windows
+
+# The Windows build's tests under Wine, then its programs against the tracker emulator through a
+# Wine COM port, its window on a private X display and its installer. Never part of `make test`.
+test-windows: build windows
+	@scripts/test-windows
+
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) build-fuzz build-bench
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) build-fuzz build-bench build-windows

@@ -1,8 +1,8 @@
 #pragma once
 
 // The few calls on a serial device that Qt does not offer: a bounded write that waits until the
-// bytes have left the driver, and a check for a line that has hung up. POSIX implementation in
-// serial_platform_posix.cpp; another platform supplies its own file.
+// bytes have left the driver, and a check for a line that has hung up. One implementation per
+// system: serial_platform_posix.cpp and serial_platform_windows.cpp.
 
 #include <chrono>
 #include <cstdint>
@@ -25,9 +25,9 @@ Handle handleOf(QtHandle handle)
         return static_cast<Handle>(handle);
 }
 
-// Writes every byte to the open descriptor, then waits until the driver's output queue is empty,
-// both bounded by the deadline. Returns 0, or the error number: ETIMEDOUT when the deadline
-// expired first, so a partial write is never taken for success.
+// Writes every byte to the open device, then waits until the driver's output queue is empty,
+// both bounded by the deadline. Returns 0, or the error number: failureCode(Failure::TimedOut)
+// when the deadline expired first, so a partial write is never taken for success.
 int writeAndDrain(Handle handle, std::string_view bytes, Deadline deadline);
 
 // Why the system would not open a device, as Qt saw it.
@@ -39,8 +39,20 @@ enum class OpenRefusal { Permission, NotFound, Other };
 // device is there. `systemError` is the system's own number for any other failure.
 int openFailureCode(OpenRefusal refusal, const char* devicePath, int systemError);
 
-// The error number of a port that another program holds (EEXIST, 17, on POSIX).
+// The error number of a port that another program holds (EEXIST, 17, on POSIX; ERROR_ACCESS_DENIED,
+// 5, on Windows).
 int portHeldCode();
+
+// Where Qt reports a failure and the system left no number of its own, the system's number for
+// that kind of failure, so the user still reads the one the system would have given.
+enum class Failure { NotFound, Permission, Busy, NotOpen, TimedOut, Other };
+int failureCode(Failure failure);
+
+// True when a failed call on a modem line (DTR, RTS) failed only because the line has none (a
+// pseudo-terminal, some USB adapters), with the system's error number of that call. On POSIX Qt
+// tells that refusal apart itself (UnsupportedOperationError); on Windows the driver's
+// ERROR_NOT_SUPPORTED or ERROR_INVALID_FUNCTION says it.
+bool lacksModemLines(int systemError);
 
 // The system's error number of the last failed call, and clearing it before a call.
 int lastSystemError();

@@ -65,6 +65,19 @@ int portHeldCode()
     return EEXIST;
 }
 
+int failureCode(Failure failure)
+{
+    switch (failure) {
+    case Failure::NotFound: return ENOENT;
+    case Failure::Permission: return EACCES;
+    case Failure::Busy: return EBUSY;
+    case Failure::NotOpen: return EBADF;
+    case Failure::TimedOut: return ETIMEDOUT;
+    case Failure::Other: break;
+    }
+    return EIO;
+}
+
 int openFailureCode(OpenRefusal refusal, const char* devicePath, int systemError)
 {
     switch (refusal) {
@@ -78,6 +91,11 @@ int openFailureCode(OpenRefusal refusal, const char* devicePath, int systemError
         break;
     }
     return systemError;
+}
+
+bool lacksModemLines(int /*systemError*/)
+{
+    return false;
 }
 
 int lastSystemError()

@@ -1,7 +1,5 @@
 #include "link/tcom_port.h"
 
-#include <cerrno>
-
 #include "link/port_names.h"
 #include "link/serial_platform.h"
 
@@ -35,13 +33,14 @@ bool TComPort::Connected() const
 int TComPort::lastErrorCode() const
 {
     if (const int code = serial_platform::lastSystemError()) return code;
+    using serial_platform::Failure;
     switch (serial_->error()) {
-    case QSerialPort::DeviceNotFoundError: return ENOENT;
-    case QSerialPort::PermissionError: return EACCES;
-    case QSerialPort::OpenError: return EBUSY;
-    case QSerialPort::NotOpenError: return EBADF;
-    case QSerialPort::TimeoutError: return ETIMEDOUT;
-    default: return EIO;
+    case QSerialPort::DeviceNotFoundError: return failureCode(Failure::NotFound);
+    case QSerialPort::PermissionError: return failureCode(Failure::Permission);
+    case QSerialPort::OpenError: return failureCode(Failure::Busy);
+    case QSerialPort::NotOpenError: return failureCode(Failure::NotOpen);
+    case QSerialPort::TimeoutError: return failureCode(Failure::TimedOut);
+    default: return failureCode(Failure::Other);
     }
 }
 
@@ -81,11 +80,14 @@ void TComPort::openPort()
     // and still carries data perfectly, so that refusal alone is passed over.
     auto lower = [this](bool done) {
         if (done) return;
-        if (serial_->error() != QSerialPort::UnsupportedOperationError)
+        if (serial_->error() != QSerialPort::UnsupportedOperationError &&
+            !serial_platform::lacksModemLines(serial_platform::lastSystemError()))
             failAndClose(ComPortText::kSetCommState, lastErrorCode());
         serial_->clearError();
     };
+    serial_platform::clearSystemError();
     lower(serial_->setDataTerminalReady(false));
+    serial_platform::clearSystemError();
     lower(serial_->setRequestToSend(false));
 
     // Bytes the driver held from before the open are not the tracker's answers to us.
@@ -112,7 +114,7 @@ void TComPort::closePort()
 
 int TComPort::sendText(std::string_view text)
 {
-    if (!Connected()) throw EComPort(ComPortText::kWrite, EBADF);
+    if (!Connected()) throw EComPort(ComPortText::kWrite, serial_platform::failureCode(serial_platform::Failure::NotOpen));
     using namespace std::chrono;
     const auto deadline = steady_clock::now() + milliseconds(1000 + 100 * static_cast<long long>(text.size()));
     const int code = serial_platform::writeAndDrain(handleOf(serial_), text, deadline);

@@ -3,7 +3,7 @@
 // The few file calls Qt does not offer in the form a configuration file needs: opening for
 // reading only what is a regular file, reading with the system's error number, writing and
 // syncing a save through its descriptor, and turning the system's error numbers into the user's
-// text. POSIX implementation in file_platform_posix.cpp; another system supplies its own file.
+// text. One implementation per system: file_platform_posix.cpp and file_platform_windows.cpp.
 
 #include <cstddef>
 #include <cstdint>

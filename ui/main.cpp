@@ -6,11 +6,11 @@
 #include <typeinfo>
 
 #include <QApplication>
-#include <QFont>
 #include <QMessageBox>
 #include <QScreen>
 
 #include "ui/tform1.h"
+#include "ui/window_font.h"
 
 namespace {
 
@@ -27,10 +27,7 @@ QString exceptionClassName(const std::exception& error)
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
-    // Metric-compatible with the captions' original face, so every caption fits its place.
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(11);
-    QApplication::setFont(font);
+    QApplication::setFont(windowFont());
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/orvallo-32.png")));
 
     std::unique_ptr<TForm1> window;

@@ -1,0 +1,139 @@
+#include "link/serial_platform.h"
+
+#include <algorithm>
+#include <thread>
+
+#include <windows.h>
+
+namespace serial_platform {
+
+namespace {
+
+using namespace std::chrono;
+
+HANDLE deviceOf(Handle handle)
+{
+    return reinterpret_cast<HANDLE>(handle);
+}
+
+DWORD millisecondsLeft(Deadline deadline)
+{
+    const auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
+    return static_cast<DWORD>(std::max<long long>(left, 0));
+}
+
+int codeOf(DWORD error)
+{
+    return static_cast<int>(error);
+}
+
+// Qt opens the port for overlapped I/O, so every write on its handle is overlapped too. Waits for
+// the write until the deadline; a write still pending then is cancelled, not left to finish
+// behind the caller's back.
+int writeOverlapped(HANDLE device, std::string_view bytes, Deadline deadline, DWORD& written)
+{
+    OVERLAPPED overlapped{};
+    overlapped.hEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (!overlapped.hEvent) return codeOf(::GetLastError());
+    int code = 0;
+    written = 0;
+    if (!::WriteFile(device, bytes.data(), static_cast<DWORD>(bytes.size()), nullptr, &overlapped)) {
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_IO_PENDING) {
+            code = codeOf(error);
+        } else if (::WaitForSingleObject(overlapped.hEvent, millisecondsLeft(deadline)) != WAIT_OBJECT_0) {
+            ::CancelIoEx(device, &overlapped);
+            ::GetOverlappedResult(device, &overlapped, &written, TRUE);
+            code = ERROR_SEM_TIMEOUT;
+        }
+    }
+    if (code == 0 && !::GetOverlappedResult(device, &overlapped, &written, TRUE)) code = codeOf(::GetLastError());
+    ::CloseHandle(overlapped.hEvent);
+    return code;
+}
+
+}  // namespace
+
+int writeAndDrain(Handle handle, std::string_view bytes, Deadline deadline)
+{
+    const HANDLE device = deviceOf(handle);
+    while (!bytes.empty()) {
+        DWORD written = 0;
+        if (const int code = writeOverlapped(device, bytes, deadline, written)) return code;
+        bytes.remove_prefix(std::min<std::size_t>(written, bytes.size()));
+        if (!bytes.empty() && millisecondsLeft(deadline) == 0) return ERROR_SEM_TIMEOUT;
+    }
+    // A finished write may still leave bytes in the driver's queue (a USB adapter's buffer);
+    // watch that queue against the deadline. A byte takes about 2.1 ms at 4800 baud.
+    while (true) {
+        DWORD errors = 0;
+        COMSTAT status{};
+        if (!::ClearCommError(device, &errors, &status)) return codeOf(::GetLastError());
+        if (status.cbOutQue == 0) return 0;
+        if (millisecondsLeft(deadline) == 0) return ERROR_SEM_TIMEOUT;
+        const auto pause =
+            std::clamp(microseconds(static_cast<long long>(status.cbOutQue) * 1000), microseconds(500), microseconds(20000));
+        std::this_thread::sleep_for(std::min<steady_clock::duration>(pause, deadline - steady_clock::now()));
+    }
+}
+
+int portHeldCode()
+{
+    return ERROR_ACCESS_DENIED;
+}
+
+int failureCode(Failure failure)
+{
+    switch (failure) {
+    case Failure::NotFound: return ERROR_FILE_NOT_FOUND;
+    case Failure::Permission: return ERROR_ACCESS_DENIED;
+    case Failure::Busy: return ERROR_ACCESS_DENIED;
+    case Failure::NotOpen: return ERROR_INVALID_HANDLE;
+    case Failure::TimedOut: return ERROR_SEM_TIMEOUT;
+    case Failure::Other: break;
+    }
+    return ERROR_GEN_FAILURE;
+}
+
+// Windows has no group that grants serial ports: a port refused is one that another program has
+// open (the system opens COM ports exclusively), and a missing one is ERROR_FILE_NOT_FOUND.
+int openFailureCode(OpenRefusal refusal, const char* /*devicePath*/, int systemError)
+{
+    switch (refusal) {
+    case OpenRefusal::Permission: return portHeldCode();
+    case OpenRefusal::NotFound: return ERROR_FILE_NOT_FOUND;
+    case OpenRefusal::Other: break;
+    }
+    return systemError;
+}
+
+bool lacksModemLines(int systemError)
+{
+    return systemError == ERROR_NOT_SUPPORTED || systemError == ERROR_INVALID_FUNCTION;
+}
+
+int lastSystemError()
+{
+    return codeOf(::GetLastError());
+}
+
+void clearSystemError()
+{
+    ::SetLastError(ERROR_SUCCESS);
+}
+
+// An unplugged USB adapter's handle refuses every call from then on (ERROR_ACCESS_DENIED,
+// ERROR_BAD_COMMAND, ERROR_OPERATION_ABORTED); a live line answers the status query.
+bool lineHungUp(Handle handle)
+{
+    const HANDLE device = deviceOf(handle);
+    if (device == nullptr || device == INVALID_HANDLE_VALUE) return true;
+    const DWORD saved = ::GetLastError();
+    DWORD errors = 0;
+    COMSTAT status{};
+    const bool gone = !::ClearCommError(device, &errors, &status);
+    ::SetLastError(saved);
+    return gone;
+}
+
+}  // namespace serial_platform

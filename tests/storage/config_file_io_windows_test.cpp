@@ -1,0 +1,64 @@
+// Reading and saving a configuration file's bytes on Windows: the error texts come from Windows'
+// own error codes, devices and folders are refused, a save replaces the former file whole.
+#include <functional>
+#include <string>
+
+#include <gmock/gmock.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "core/errors.h"
+#include "storage/config_file_io.h"
+
+using ::testing::StrEq;
+using ::testing::ThrowsMessage;
+
+namespace {
+
+class ConfigFileIoWindowsTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(folder.isValid()); }
+    QString pathOf(const QString& name) const { return folder.filePath(name); }
+    QTemporaryDir folder;
+};
+
+}  // namespace
+
+TEST_F(ConfigFileIoWindowsTest, SaveReplacesTheFormerFileAndLeavesNothingBeside)
+{
+    const QString path = pathOf(QStringLiteral("a.orv"));
+    saveConfigFileBytes(path, std::string(5000, 'x'));
+    saveConfigFileBytes(path, "short\r\n");
+    EXPECT_EQ(loadConfigFileBytes(path), "short\r\n");
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList({"a.orv"}));
+}
+
+TEST_F(ConfigFileIoWindowsTest, FailuresReadAsTheUserSeesThem)
+{
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("sub")));
+    QFile readOnly(pathOf(QStringLiteral("ro.orv")));
+    ASSERT_TRUE(readOnly.open(QIODevice::WriteOnly));
+    readOnly.close();
+    ASSERT_TRUE(readOnly.setPermissions(QFile::ReadOwner));
+
+    const struct {
+        const char* what;
+        std::function<void()> call;
+        const char* message;
+    } rows[] = {
+        {"missing file", [&] { (void)loadConfigFileBytes(pathOf("none.orv")); }, "File not found"},
+        {"missing folder", [&] { (void)loadConfigFileBytes(pathOf("none/a.orv")); }, "Invalid filename"},
+        {"folder read", [&] { (void)loadConfigFileBytes(pathOf("sub")); }, "File access denied"},
+        {"device read", [&] { (void)loadConfigFileBytes(QStringLiteral("NUL")); }, "File access denied"},
+        {"folder saved", [&] { saveConfigFileBytes(pathOf("sub"), "x"); }, "File access denied"},
+        {"read-only saved", [&] { saveConfigFileBytes(pathOf("ro.orv"), "x"); }, "File access denied"},
+        {"missing folder saved", [&] { checkConfigFileWritable(pathOf("none/a.orv")); }, "Invalid filename"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_THAT(row.call, ThrowsMessage<EFileError>(StrEq(row.message)));
+    }
+    readOnly.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+}
