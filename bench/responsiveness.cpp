@@ -20,7 +20,7 @@
 // The output says how many TIOCOUTQ answers found bytes waiting and how many bytes the port
 // wrote, so a build in which the stand-in did not take effect shows it.
 //
-// The process first gets mounts of its own (bench/private_mounts.h), so the port's lock file
+// The process first gets mounts of its own (tests/support/private_mounts.h), so the port's lock file
 // never lands in the machine's /var/lock. Prints one JSON object; {"skipped": why} where that
 // cannot be had.
 #include <algorithm>
@@ -44,7 +44,7 @@
 #include <QEvent>
 #include <QTimer>
 
-#include "private_mounts.h"
+#include "tests/support/private_mounts.h"
 #include "core/transfer_steps.h"
 #include "link/tcom_port.h"
 #include "tests/support/tracker_emulator.h"

@@ -3,7 +3,7 @@
 //   window_probe [--as USER] [--line open|refused] [--drive] [--settle SECONDS] [--idle SECONDS]
 //                [--busy SECONDS] -- PROGRAM [ARGS...]
 //
-// The program runs with mounts of its own (bench/private_mounts.h): empty lock folders, and a
+// The program runs with mounts of its own (tests/support/private_mounts.h): empty lock folders, and a
 // fresh pseudo-terminal bound over /dev/ttyS0, the device of "COM1", whose other end the probe
 // holds. A program that opens COM1 at start opens that line as it would open the machine's port,
 // and the machine's port and its lock file are never touched. With --line refused the line's
@@ -72,7 +72,7 @@
 #include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
 
-#include "private_mounts.h"
+#include "tests/support/private_mounts.h"
 
 namespace {
 

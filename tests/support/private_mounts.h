@@ -1,7 +1,7 @@
 #pragma once
 
-// Mounts of a benchmark's own, so that nothing it starts touches the machine's serial ports or
-// their lock files. Opening a port makes Qt leave a lock file (LCK..ttyS0, LCK..pts_3) in the
+// Mounts of a test's or benchmark's own, so that nothing it starts touches the machine's serial
+// ports or their lock files. Opening a port makes Qt leave a lock file (LCK..ttyS0, LCK..pts_3) in the
 // first writable lock folder, /var/lock; a program ended by a signal leaves it behind. Inside a
 // private mount namespace /run/lock and /var/lock are empty folders of the process's own, and a
 // pseudo-terminal can stand where the machine's port is (/dev/ttyS0), so a program that opens
