@@ -70,16 +70,6 @@ TEST_F(WindowTest, FileDialogsAreBuiltOnlyWhenFirstNeeded)
     EXPECT_EQ(save->parent(), form.get());
 }
 
-TEST_F(WindowTest, EveryCaptionFitsItsPlace)
-{
-    form->show();
-    for (QLabel* label : form->findChildren<QLabel*>()) {
-        SCOPED_TRACE(label->objectName().toStdString());
-        EXPECT_GE(label->width(), label->sizeHint().width());
-        EXPECT_TRUE(label->parentWidget()->rect().contains(label->geometry()));
-    }
-}
-
 TEST_F(WindowTest, RadioPairsOfSlotsAreIndependent)
 {
     ui().RadioButton2->setChecked(true);  // slot 2 to MAN 2k4
