@@ -77,6 +77,8 @@ TForm1::TForm1(std::string startPort, PortLister ports, ErrorReporter::Presenter
     Timer2->setInterval(kWritePeriodMs);
     connectHandlers();
 
+    // A default longer than its field shows its beginning too.
+    for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->setCursorPosition(0);
     FormCreate();
     fileDialogs_ = std::make_unique<WindowFileDialogs>([this] { return SaveDialog1(); }, [this] { return OpenDialog1(); });
 }
