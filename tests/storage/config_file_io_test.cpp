@@ -16,30 +16,12 @@
 #include "core/config_file.h"
 #include "core/tracker_config.h"
 #include "storage/config_file_io.h"
+#include "tests/support/file_bytes.h"
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 namespace {
-
-std::string readBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return "<cannot read " + path.toStdString() + ">";
-    return file.readAll().toStdString();
-}
-
-void writeBytes(const QString& path, std::string_view bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes.data(), static_cast<qint64>(bytes.size())), static_cast<qint64>(bytes.size()));
-}
-
-QStringList folderEntries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
-}
 
 struct ChildResult {
     int exitCode = -1;    // 0: succeeded, 1: EFileError, 2: another exception, 3: could not drop privileges

@@ -18,6 +18,7 @@
 #include "core/config_file.h"
 #include "core/errors.h"
 #include "core/tracker_config.h"
+#include "tests/support/file_bytes.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/file_dialogs.h"
 #include "ui/window_file_dialogs.h"
@@ -39,25 +40,6 @@ public:
     std::optional<QString> saveAnswer;
     std::optional<QString> openAnswer;
 };
-
-std::string readBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return "<cannot read " + path.toStdString() + ">";
-    return file.readAll().toStdString();
-}
-
-void writeBytes(const QString& path, std::string_view bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes.data(), static_cast<qint64>(bytes.size())), static_cast<qint64>(bytes.size()));
-}
-
-QStringList folderEntries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
-}
 
 std::string joinLines(std::initializer_list<std::string> lines, std::string_view end = "\r\n")
 {
