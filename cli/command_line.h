@@ -2,10 +2,12 @@
 
 #include <istream>
 #include <ostream>
+#include <vector>
 
 #include <QStringList>
 
 #include "cli/tracker_commands.h"
+#include "core/config_comparison.h"
 
 // Where a run reads a configuration given as "-", writes its results and its messages.
 struct CliStreams {
@@ -48,11 +50,20 @@ private:
     int verifyCommand(const Invocation& invocation, CommandLoop& loop);
     int monitorCommand(const Invocation& invocation, CommandLoop& loop);
     TrackerConfig loadConfig(const Invocation& invocation);
+    ReportCollector readWithProgress(TrackerLine& line, CommandLoop& loop, const char* label);
+    void saveRead(const ReportCollector& collector, const QString& path);
+    void printDifferences(const std::vector<FieldDifference>& differences);
     void printError(const std::string& message);
     void printAdvice(const std::string& advice);
+    void printEchoAdvice(LineEcho echo, const std::string& port);
+    void printWriteStage();
+
+    // How far a write has gone, for what its failure says about the tracker.
+    enum class WriteStage { None, Before, Writing, ReadingBack };
 
     CliStreams io_;
     Pacing pacing_;
     CommandLoop* loop_ = nullptr;
     bool interrupted_ = false;
+    WriteStage writeStage_ = WriteStage::None;
 };

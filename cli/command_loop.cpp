@@ -45,4 +45,5 @@ void CommandLoop::exec()
     if (!ended_) loop_.exec();
     if (failure_) std::rethrow_exception(failure_);
     if (interrupted_) throw EInterrupted();
+    ended_ = false;  // finished: the command's next stage may run
 }

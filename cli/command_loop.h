@@ -14,8 +14,10 @@ public:
 };
 
 // The event loop a command runs in while it talks to the tracker: timer ticks, received bytes
-// and the interruption signal all arrive through it. It ends when the command finishes, fails
-// or is interrupted, whichever comes first; the first of them decides the outcome.
+// and the interruption signal all arrive through it. Each stage of a command (a check, a write,
+// a read back) runs it once; a stage ends when it finishes, fails or is interrupted, whichever
+// comes first, and the first of them decides its outcome. A failure or an interruption ends the
+// command; after a stage that finished, the next stage may run the loop again.
 class CommandLoop {
 public:
     void finish();
@@ -27,7 +29,7 @@ public:
     // so one leaving `handler` fails the command instead.
     std::function<void()> guarded(std::function<void()> handler);
 
-    // Runs until the end; rethrows the failure, or throws EInterrupted.
+    // Runs until the stage ends; rethrows the failure, or throws EInterrupted.
     void exec();
 
 private:

@@ -2,22 +2,38 @@
 
 #include <QTimer>
 
+#include "core/messages.h"
 #include "core/read_sequence.h"
 #include "core/record_transfer_host.h"
 #include "core/transfer_steps.h"
 #include "core/write_sequence.h"
 #include "link/tracker_line.h"
 
-namespace {
-
-// The tracker's line for one command: a line that goes away fails the command, and so does a
-// failure in what a command does with a packet.
-void openLine(TrackerLine& line, const std::string& portName, CommandLoop& loop)
+void openTrackerLine(TrackerLine& line, const std::string& portName, CommandLoop& loop)
 {
     line.port().choosePort(portName);
     QObject::connect(&line.port(), &TComPort::lineLost, &line.port(), loop.guarded([] { throw ELineLost(); }));
 }
 
+namespace {
+
+// What a stage hands the line points into the stage, so it goes when the stage ends.
+class StageHandlers {
+public:
+    explicit StageHandlers(TrackerLine& line) : line_(line) {}
+    StageHandlers(const StageHandlers&) = delete;
+    StageHandlers& operator=(const StageHandlers&) = delete;
+    ~StageHandlers()
+    {
+        line_.onBytes({});
+        line_.onReport({});
+    }
+
+private:
+    TrackerLine& line_;
+};
+
+// A failure in what a stage does with a packet fails the stage.
 void onReport(TrackerLine& line, CommandLoop& loop, std::function<void(const ReportEffect&)> handle)
 {
     line.onReport([&loop, handle = std::move(handle)](const ReportEffect& effect) {
@@ -31,11 +47,9 @@ void onReport(TrackerLine& line, CommandLoop& loop, std::function<void(const Rep
 
 }  // namespace
 
-ReportCollector readTracker(const std::string& portName, const Pacing& pacing, CommandLoop& loop,
-                            TerminalProgress& progress)
+ReportCollector readTracker(TrackerLine& line, const Pacing& pacing, CommandLoop& loop, TerminalProgress& progress)
 {
-    TrackerLine line;
-    openLine(line, portName, loop);
+    const StageHandlers stage(line);
     ReportCollector collector;
     int readStep = kStartedStep;
     const auto finishWhenComplete = [&] {
@@ -73,11 +87,30 @@ ReportCollector readTracker(const std::string& portName, const Pacing& pacing, C
     return collector;
 }
 
-void writeTracker(const std::string& portName, TrackerConfig config, const Pacing& pacing, CommandLoop& loop,
+void askForParameters(TrackerLine& line, const Pacing& pacing, CommandLoop& loop)
+{
+    const StageHandlers stage(line);
+    bool anyByte = false;
+    bool anyReport = false;
+    line.onBytes([&anyByte](std::string_view) { anyByte = true; });
+    onReport(line, loop, [&](const ReportEffect& effect) {
+        if (effect.slot) anyReport = true;
+        if (effect.parameters) loop.finish();
+    });
+    QTimer wait;
+    wait.setSingleShot(true);
+    wait.setInterval(pacing.answerWait);
+    QObject::connect(&wait, &QTimer::timeout, &wait, loop.guarded([&] {
+        throw ENoAnswer(anyReport ? LineEcho::SomeReports : anyByte ? LineEcho::NoReport : LineEcho::Nothing);
+    }));
+    line.port().sendText(buildParameterRequest());
+    wait.start();
+    loop.exec();
+}
+
+void writeTracker(TrackerLine& line, TrackerConfig config, const Pacing& pacing, CommandLoop& loop,
                   TerminalProgress& progress)
 {
-    TrackerLine line;
-    openLine(line, portName, loop);
     int writeStep = kStartedStep;
     RecordTransferHost host(
         config, [&](const std::string& command) { line.port().sendText(command); },
@@ -93,11 +126,10 @@ void writeTracker(const std::string& portName, TrackerConfig config, const Pacin
     loop.exec();
 }
 
-void monitorTracker(const std::string& portName, int count, const std::function<void(const std::string&)>& show,
+void monitorTracker(TrackerLine& line, int count, const std::function<void(const std::string&)>& show,
                     CommandLoop& loop)
 {
-    TrackerLine line;
-    openLine(line, portName, loop);
+    const StageHandlers stage(line);
     int shown = 0;
     onReport(line, loop, [&](const ReportEffect& effect) {
         // One chunk can hold several packets, all handed over before the loop sees the end.

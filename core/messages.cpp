@@ -26,12 +26,12 @@ char firstSymbolByte(const std::string& text, const char* position, const char* 
 
 std::string buildSlotRequest(int slotIndex)
 {
-    return std::string("$QVCR") + static_cast<char>('0' + slotIndex) + '\n';
+    return std::string(kSlotReportHead) + static_cast<char>('0' + slotIndex) + '\n';
 }
 
 std::string buildParameterRequest()
 {
-    return "$QVPAR\n";
+    return std::string(kParameterReportHead) + '\n';
 }
 
 std::string buildSlotWrite(int slotIndex, const PathSlot& slot)
@@ -40,7 +40,7 @@ std::string buildSlotWrite(int slotIndex, const PathSlot& slot)
     // The flag goes on the 7th byte whatever it is; a call longer than six characters puts it on a letter.
     if (slot.modulation == Modulation::Manchester2400 && area.size() >= kAddressFieldSize)
         area[kAddressFieldSize - 1] = static_cast<char>(static_cast<unsigned char>(area[kAddressFieldSize - 1]) | kModulationFlag);
-    return std::string("$QVCW") + static_cast<char>('0' + slotIndex) + area + '#' + slot.frequency + "\r\n";
+    return std::string(kSlotWriteHead) + static_cast<char>('0' + slotIndex) + area + '#' + slot.frequency + "\r\n";
 }
 
 std::string buildParameterWrite(const TrackerParameters& parameters)
@@ -48,7 +48,7 @@ std::string buildParameterWrite(const TrackerParameters& parameters)
     // The tracker holds a third of the interval in one byte; C++ division truncates toward zero.
     const char interval = lowByte(parseInteger(parameters.beaconInterval) / 3);
     const char txDelay = lowByte(parseInteger(parameters.txDelay));
-    std::string message = "$QVPAW";
+    std::string message(kParameterWriteHead);
     message += interval;
     message += txDelay;
     for (std::size_t i = 0; i < parameters.symbols.size(); ++i) {
@@ -60,9 +60,6 @@ std::string buildParameterWrite(const TrackerParameters& parameters)
 }
 
 namespace {
-
-constexpr std::size_t kParameterValueBytes = 10;  // interval/3, TxDelay, eight symbol bytes
-constexpr std::size_t kMessageHeadSize = 6;       // "$QVPAR", "$QVPAW", "$QVCR<digit>", "$QVCW<digit>"
 
 // The ten value bytes of a parameter report or write, as a read shows them.
 TrackerParameters decodeParameterValues(std::string_view values)
@@ -83,15 +80,15 @@ TrackerParameters decodeParameterValues(std::string_view values)
 
 std::optional<ParameterReport> parseParameterReport(std::string_view reportText)
 {
-    if (reportText.size() < kMinParameterReportSize || reportText.substr(0, 6) != "$QVPAR") return std::nullopt;
+    if (reportText.size() < kMinParameterReportSize || !reportText.starts_with(kParameterReportHead)) return std::nullopt;
     // Positions 7 to 9 hold the version's digits, 10 to 19 the values.
     return ParameterReport{{reportText[6], '.', reportText[7], reportText[8]},
-                           decodeParameterValues(reportText.substr(9, kParameterValueBytes))};
+                           decodeParameterValues(reportText.substr(kParameterReportValuesAt, kParameterValueBytes))};
 }
 
 std::optional<TrackerParameters> parametersOfWrite(std::string_view parameterWrite)
 {
-    if (parameterWrite.size() < kMessageHeadSize + kParameterValueBytes || !parameterWrite.starts_with("$QVPAW"))
+    if (parameterWrite.size() < kMessageHeadSize + kParameterValueBytes || !parameterWrite.starts_with(kParameterWriteHead))
         return std::nullopt;
     return decodeParameterValues(parameterWrite.substr(kMessageHeadSize, kParameterValueBytes));
 }
@@ -106,15 +103,15 @@ std::string_view slotAddressArea(std::string_view message)
 
 std::optional<SlotReport> parseSlotReport(std::string_view reportText)
 {
-    if (reportText.size() < kMinSlotReportSize || reportText.substr(0, 5) != "$QVCR") return std::nullopt;
-    const char digit = reportText[5];
+    if (reportText.size() < kMinSlotReportSize || !reportText.starts_with(kSlotReportHead)) return std::nullopt;
+    const char digit = reportText[kSlotReportHead.size()];
     if (digit < '0' || digit > '7') return std::nullopt;
     SlotReport report;
     report.slotIndex = digit - '0';
     report.slot.modulation = (static_cast<unsigned char>(reportText[12]) & kModulationFlag) ? Modulation::Manchester2400
                                                                                              : Modulation::Afsk1200;
     // The area runs from position 7 to the next-to-last byte; the last byte is the report's CR.
-    const std::string_view area = reportText.substr(6, reportText.size() - 7);
+    const std::string_view area = reportText.substr(kMessageHeadSize, reportText.size() - kMessageHeadSize - 1);
     report.slot.path = decodePath(area);
     report.slot.frequency = extractFrequency(area);
     return report;

@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include "core/message_format.h"
 #include "core/tracker_config.h"
 
-// The tracker's line protocol: every message starts "$QV" and ends with a line feed. Nothing is
-// escaped, so value bytes may equal "$", CR or LF. Positions below count from 1.
+// Building and parsing the tracker's messages (their shape: core/message_format.h).
 
 struct SlotReport {
     int slotIndex = 0;  // 0..7, slot number minus one
@@ -20,9 +20,6 @@ struct ParameterReport {
     TrackerParameters parameters;
     bool operator==(const ParameterReport&) const = default;
 };
-
-inline constexpr std::size_t kMinSlotReportSize = 13;       // reads the modulation flag at 13
-inline constexpr std::size_t kMinParameterReportSize = 19;  // reads the last symbol at 19
 
 std::string buildSlotRequest(int slotIndex);  // "$QVCR<digit>\n"
 std::string buildParameterRequest();          // "$QVPAR\n"

@@ -1,14 +1,9 @@
 #include "core/report_text.h"
 
+#include "core/message_format.h"
 #include "core/path_codec.h"
 
 namespace {
-
-constexpr std::string_view kReportStart = "$QV";
-constexpr std::string_view kSlotReportHead = "$QVCR";
-constexpr std::string_view kParameterReportHead = "$QVPAR";
-constexpr std::size_t kSlotReportFixedSize = 14;  // head, digit, "#", six characters, CR
-constexpr std::size_t kParameterValueBytes = 13;  // version, interval, TxDelay, eight symbols, CR
 
 bool isWholeSlotReport(std::string_view text)
 {
@@ -16,13 +11,19 @@ bool isWholeSlotReport(std::string_view text)
     const char digit = text[kSlotReportHead.size()];
     if (digit < '0' || digit > '7') return false;
     if ((text.size() - kSlotReportFixedSize) % kAddressFieldSize != 0) return false;
-    const std::size_t hash = text.size() - 8;  // "#", six characters, CR
+    const std::size_t hash = text.size() - kFrequencyBytes - 2;  // "#", six characters, CR
     return text[hash] == '#' && text.back() == '\r';
 }
 
+// The head, three version characters without a "$", the ten value bytes (any bytes), and at most
+// one carriage return after them. A report that broke off and ran into another "$" sentence is
+// longer or has a "$" where the version stands.
 bool isWholeParameterReport(std::string_view text)
 {
-    return text.starts_with(kParameterReportHead) && text.size() >= kParameterReportHead.size() + kParameterValueBytes;
+    if (!text.starts_with(kParameterReportHead)) return false;
+    if (text.size() != kMinParameterReportSize && !(text.size() == kMinParameterReportSize + 1 && text.back() == '\r'))
+        return false;
+    return text.substr(kMessageHeadSize, kVersionBytes).find('$') == std::string_view::npos;
 }
 
 }  // namespace
@@ -37,7 +38,7 @@ std::string trimPacket(std::string_view packet)
     if (packet.empty()) return {};
     const std::string_view body = packet.substr(0, packet.size() - 1);  // without the line feed
 
-    const std::size_t report = body.rfind(kReportStart);
+    const std::size_t report = body.rfind(kMessageStart);
     if (report != std::string_view::npos && isWholeReport(body.substr(report))) return std::string(body.substr(report));
 
     // Positions n-1 down to 2 are examined; position 1 is where the text starts anyway.

@@ -106,10 +106,12 @@ void checkPacket(std::string_view packet)
 
 // Whether the text from a "$QV" is a whole report, judged byte by byte: a slot report is "$QVCR",
 // a digit 0..7, one or more seven-byte fields, "#", six bytes and a CR (14 + 7k bytes); a
-// parameter report is "$QVPAR" and 13 bytes or more.
+// parameter report is "$QVPAR", three bytes other than "$", ten bytes, and a CR or nothing.
 bool wholeReportReference(std::string_view text)
 {
-    if (text.size() >= 19 && text.substr(0, 6) == "$QVPAR") return true;
+    if (text.substr(0, 6) == "$QVPAR")
+        return (text.size() == 19 || (text.size() == 20 && text[19] == '\r')) && text[6] != '$' && text[7] != '$' &&
+               text[8] != '$';
     if (text.size() < 21 || text.substr(0, 5) != "$QVCR" || text[5] < '0' || text[5] > '7') return false;
     for (std::size_t k = 1; 14 + 7 * k <= text.size(); ++k)
         if (14 + 7 * k == text.size()) return text[6 + 7 * k] == '#' && text[13 + 7 * k] == '\r';

@@ -5,6 +5,10 @@
 TrackerLine::TrackerLine()
 {
     frameTrackerPackets(framer_);
+    framer_.OnPacket = [this](const std::string& packet) {
+        if (packetHandler_) packetHandler_(packet);
+        if (reportHandler_) reportHandler_(handlePacket(packet));
+    };
     port_.OnReceived = [this](std::string_view chunk) {
         if (observe_) observe_(chunk);
         framer_.handleChunk(chunk);
@@ -18,10 +22,10 @@ void TrackerLine::onBytes(std::function<void(std::string_view chunk)> observe)
 
 void TrackerLine::onPacket(std::function<void(const std::string& packet)> handle)
 {
-    framer_.OnPacket = std::move(handle);
+    packetHandler_ = std::move(handle);
 }
 
 void TrackerLine::onReport(std::function<void(const ReportEffect& effect)> handle)
 {
-    framer_.OnPacket = [handle = std::move(handle)](const std::string& packet) { handle(handlePacket(packet)); };
+    reportHandler_ = std::move(handle);
 }

@@ -10,7 +10,8 @@
 
 // The line to the tracker: its serial port, and the framer that cuts what the port receives into
 // packets from "$" to a line feed. The window and the command line each hold one; each packet
-// goes to the handler set with onPacket, and what it changes to onReport.
+// goes to the handler set with onPacket, and then what it changes to the one set with onReport.
+// An empty handler stops that kind of delivery.
 class TrackerLine {
 public:
     TrackerLine();
@@ -29,6 +30,8 @@ public:
 
 private:
     std::function<void(std::string_view chunk)> observe_;
+    std::function<void(const std::string& packet)> packetHandler_;
+    std::function<void(const ReportEffect& effect)> reportHandler_;
     TComDataPacket framer_;
     TComPort port_;  // after the framer: it goes first, so no chunk reaches a framer that is gone
 };

@@ -52,3 +52,14 @@ void ErrorReporter::run(const std::function<void()>& handler) noexcept
         report(QStringLiteral("Unknown error"));
     }
 }
+
+void ErrorReporter::runShowingAtOnce(const std::function<void()>& handler) noexcept
+{
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        present(QString::fromLatin1(error.what()));
+    } catch (...) {
+        present(QStringLiteral("Unknown error"));
+    }
+}

@@ -28,6 +28,10 @@ public:
     // Runs the handler; an exception it throws is reported, never passed on.
     void run(const std::function<void()>& handler) noexcept;
 
+    // The same, with the box shown before this returns: for the window's close, where no
+    // sequence goes on and the box must stand over the window before the window goes.
+    void runShowingAtOnce(const std::function<void()>& handler) noexcept;
+
     // Connects a signal to a handler that runs guarded.
     template <typename Sender, typename Signal, typename Handler>
     QMetaObject::Connection connectGuarded(Sender* sender, Signal signal, Handler handler)

@@ -172,7 +172,9 @@ void TForm1::FormClose()
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    reporter_.run([this] { FormClose(); });
+    // A failing close shows its box over the window; once it is dismissed the window goes and,
+    // with it, the program.
+    reporter_.runShowingAtOnce([this] { FormClose(); });
     event->accept();
 }
 

@@ -50,7 +50,8 @@ TEST_F(CliTest, InterruptionEndsAMonitorCleanlyAndFailsATransfer)
     } rows[] = {
         {{"monitor", "--port", port()}, 0, ""},
         {{"read", "--port", port()}, 1, "orvallo-cli: Interrupted.\n"},
-        {{"write", "--port", port(), path("club.orv")}, 1,
+        {{"write", "--port", port(), path("club.orv")}, 1, "orvallo-cli: Interrupted.\n  Nothing was written.\n"},
+        {{"write", "--no-check", "--port", port(), path("club.orv")}, 1,
          "orvallo-cli: Interrupted.\n  The tracker may hold part of the new configuration: write it again.\n"},
     };
     for (const auto& row : rows) {
@@ -68,11 +69,12 @@ TEST_F(CliTest, ProgressIsDrawnOnATerminalOnly)
         QStringList arguments;
         bool terminal;
         const char* label;
+        const char* lastLabel;  // a write reads the tracker back after it
     } rows[] = {
-        {{"read", "--port", port()}, true, "reading"},
-        {{"write", "--port", port(), path("club.orv")}, true, "writing"},
-        {{"read", "--port", port()}, false, nullptr},
-        {{"write", "--port", port(), path("club.orv")}, false, nullptr},
+        {{"read", "--port", port()}, true, "reading", "reading"},
+        {{"write", "--port", port(), path("club.orv")}, true, "writing", "checking"},
+        {{"read", "--port", port()}, false, nullptr, nullptr},
+        {{"write", "--port", port(), path("club.orv")}, false, nullptr, nullptr},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.arguments.first().toStdString() + (row.terminal ? " on a terminal" : " into a pipe"));
@@ -83,9 +85,11 @@ TEST_F(CliTest, ProgressIsDrawnOnATerminalOnly)
             continue;
         }
         const std::string label = row.label;
+        const std::string lastLabel = row.lastLabel;
         EXPECT_THAT(result.err, StartsWith("\r" + label + " [#        ] 1/9"));
         EXPECT_THAT(result.err, HasSubstr("\r" + label + " [#########] 9/9"));
-        // Wiped at the end, so a following message starts at the left margin.
-        EXPECT_THAT(result.err, EndsWith("\r" + std::string(label.size() + 16, ' ') + "\r"));
+        // Each bar is wiped at its end, so a following bar or message starts at the left margin.
+        EXPECT_THAT(result.err, HasSubstr("\r" + label + " [#########] 9/9\r" + std::string(label.size() + 16, ' ') + "\r"));
+        EXPECT_THAT(result.err, EndsWith("\r" + std::string(lastLabel.size() + 16, ' ') + "\r"));
     }
 }

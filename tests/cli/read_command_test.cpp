@@ -2,6 +2,8 @@
 // tracker to another.
 #include <functional>
 
+#include <QDir>
+
 #include "tests/cli/cli_fixture.h"
 
 using namespace cli_test;
@@ -134,7 +136,23 @@ TEST_F(CliTest, AReadIntoAFileThatCannotBeSavedFailsBeforeTheFirstRequest)
         tracker.clearCommands();
         const RunResult result = run({"read", "--port", port(), "-o", row.output});
         EXPECT_EQ(result.status, 1);
-        EXPECT_EQ(result.err, "orvallo-cli: " + row.message + "\n");
+        EXPECT_EQ(result.err, "orvallo-cli: " + row.output.toStdString() + ": " + row.message + "\n");
         EXPECT_TRUE(tracker.commands().empty());
     }
+}
+
+// A target that passed the check but refuses the save after the read: the read is not lost, it
+// goes to standard output, and the command fails naming the file.
+TEST_F(CliTest, AReadThatCannotBeSavedAfterAllGoesToStandardOutput)
+{
+    const RunResult plain = run({"read", "--port", port()});
+    ASSERT_EQ(plain.status, 0);
+    QTemporaryDir gone;
+    const QString target = gone.filePath("club.orv");
+    const RunResult result = run({"read", "--port", port(), "-o", target}, {}, kQuick, false,
+                                 [&](CommandLine&) { ASSERT_TRUE(QDir(gone.path()).removeRecursively()); });
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, plain.out);
+    EXPECT_THAT(result.err, StartsWith("orvallo-cli: " + target.toStdString() + ": "));
+    EXPECT_FALSE(QFile::exists(target));
 }

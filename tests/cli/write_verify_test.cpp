@@ -1,6 +1,7 @@
 // orvallo-cli write and verify: what reaches the tracker, what verify finds, and files refused
 // before anything is sent.
 #include <functional>
+#include <thread>
 
 #include "tests/cli/cli_fixture.h"
 
@@ -22,10 +23,13 @@ TEST_F(CliTest, WriteSendsTheFileAndVerifyThenFindsEveryFieldMatching)
     ASSERT_EQ(written.status, 0) << written.err;
     EXPECT_THAT(written.out, IsEmpty());
     EXPECT_THAT(written.err, IsEmpty());
-    // The bytes have left the program; the tracker may still be taking in the last of them.
-    ASSERT_TRUE(tracker.waitForCommands(9, 5000));
-    const std::vector<std::string> commands = tracker.commands();
-    ASSERT_EQ(commands.size(), 9u);
+    // The question whether a tracker is there, the nine writes, and the nine requests that read
+    // it back.
+    std::vector<std::string> commands = tracker.commands();
+    ASSERT_EQ(commands.size(), 19u);
+    EXPECT_EQ(commands.front(), kReadCommands.back());
+    EXPECT_EQ(std::vector(commands.begin() + 10, commands.end()), kReadCommands);
+    commands = std::vector(commands.begin() + 1, commands.begin() + 10);
     EXPECT_EQ(commands[2], "$QVCW2WIDE1 qWIDE2 2#4338\r\n");
     EXPECT_EQ(commands[8], "$QVPAW\x05\x2c" "a>/R/[/b\n");
     EXPECT_EQ(tracker.slot(2), (TrackerEmulator::Slot{withManchesterFlag(encodePath("WIDE1-1 WIDE2-2")), "4338  "}));
@@ -138,18 +142,148 @@ TEST_F(CliTest, AFileTheTrackerCannotTakeIsRefusedBeforeAnythingIsSent)
 
     const RunResult missing = run({"write", "--port", port(), path("missing.orv")});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, "orvallo-cli: File not found.\n");
+    EXPECT_EQ(missing.err, "orvallo-cli: " + path("missing.orv").toStdString() + ": File not found.\n");
 }
 
 TEST_F(CliTest, AWriteThatLosesTheLineSaysTheTrackerMayHoldPartOfIt)
 {
     writeFile("club.orv", writeConfigFile(defaultTrackerConfig()));
-    const RunResult result = run({"write", "--port", port(), path("club.orv")}, {}, {5ms, 200ms, 10s}, false,
-                                 [this](CommandLine&) {
-                                     // The write's own ticks run in this wait.
-                                     ASSERT_TRUE(QTest::qWaitFor([&] { return tracker.commands().size() >= 2; }, 5000));
-                                     tracker.hangUp();
-                                 });
+    // Hung up once the question and two writes have arrived, while the write goes on.
+    std::thread unplug([this] {
+        if (tracker.waitForCommands(3, 5000)) tracker.hangUp();
+    });
+    const RunResult result = run({"write", "--port", port(), path("club.orv")}, {}, {5ms, 200ms, 10s});
+    unplug.join();
     EXPECT_EQ(result.status, 1);
     EXPECT_THAT(result.err, EndsWith("\n  The tracker may hold part of the new configuration: write it again.\n"));
+}
+
+// The line has no acknowledgement: a write first asks whether a tracker is there and afterwards
+// reads it back, so a unit that never got its configuration never passes.
+TEST_F(CliTest, AWriteIntoSilenceSendsNothingButTheQuestion)
+{
+    writeFile("club.orv", writeConfigFile(defaultTrackerConfig()));
+    const std::string silence = "orvallo-cli: No tracker answered on " + port().toStdString() +
+                                ": nothing was written.\n  Nothing came back on " + port().toStdString() +
+                                ": is the tracker switched on and connected there?\n";
+    const Pacing quickAnswer{5ms, 5ms, 200ms, 200ms};
+    tracker.setAnswering(false);
+
+    const RunResult asked = run({"write", "--port", port(), path("club.orv")}, {}, quickAnswer);
+    EXPECT_EQ(asked.status, 1);
+    EXPECT_EQ(asked.err, silence);
+    EXPECT_EQ(tracker.commands(), std::vector<std::string>{kReadCommands.back()});
+
+    tracker.clearCommands();
+    const RunResult backedUp = run({"write", "--port", port(), "--backup", path("old.orv"), path("club.orv")}, {},
+                                   quickAnswer);
+    EXPECT_EQ(backedUp.status, 1);
+    EXPECT_EQ(backedUp.err, silence);
+    EXPECT_EQ(tracker.commands(), kReadCommands);
+    EXPECT_EQ(readFile("old.orv"), "(no file)");
+
+    // Bytes without a report are told apart from silence, as a read tells them.
+    tracker.clearCommands();
+    tracker.send("$GPGGA,1*47\r\n");
+    const RunResult noise = run({"write", "--port", port(), path("club.orv")}, {}, {5ms, 5ms, 200ms, 2s},
+                                false, [this](CommandLine&) { tracker.send("$GPGGA,2*47\r\n"); });
+    EXPECT_EQ(noise.status, 1);
+    EXPECT_THAT(noise.err, HasSubstr("but not one report"));
+    EXPECT_EQ(tracker.commands(), std::vector<std::string>{kReadCommands.back()});
+
+    // --no-check sends the nine commands whether or not anything answers.
+    tracker.clearCommands();
+    const RunResult unchecked = run({"write", "--no-check", "--port", port(), path("club.orv")}, {}, quickAnswer);
+    EXPECT_EQ(unchecked.status, 0) << unchecked.err;
+    ASSERT_TRUE(tracker.waitForCommands(9, 5000));
+    EXPECT_EQ(tracker.commands().size(), 9u);
+    EXPECT_TRUE(tracker.commands().front().starts_with("$QVCW0"));
+}
+
+TEST_F(CliTest, AWriteTheTrackerDoesNotKeepFailsNamingEachField)
+{
+    TrackerConfig config = defaultTrackerConfig();
+    config.slots[1].path = "APRS MYCALL-7";
+    config.parameters.txDelay = "60";
+    writeFile("club.orv", writeConfigFile(config));
+    tracker.setKeepingWrites(false);
+
+    const RunResult result = run({"write", "--port", port(), path("club.orv")});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out,
+              "slot 2 path: file \"APRS MYCALL-7\", tracker \"APRS-0 MYCALL-9\"\n"
+              "TxDelay: file \"60\", tracker \"50\"\n"
+              "2 of 34 fields differ.\n");
+    EXPECT_EQ(result.err,
+              "orvallo-cli: After the write the tracker holds 2 of 34 fields differently from the file.\n"
+              "  The tracker may hold part of the new configuration: write it again.\n");
+    EXPECT_EQ(tracker.commands().size(), 19u);
+}
+
+TEST_F(CliTest, ABackupKeepsWhatTheTrackerHeldBeforeTheWrite)
+{
+    tracker.setSlot(4, {encodePath("APRS OLDCAL-3"), "144390"});
+    const RunResult before = run({"read", "--port", port()});
+    ASSERT_EQ(before.status, 0);
+    writeFile("club.orv", writeConfigFile(defaultTrackerConfig()));
+
+    tracker.clearCommands();
+    const RunResult result = run({"write", "-b", path("old.orv"), "--port", port(), path("club.orv")});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(readFile("old.orv"), before.out);
+    const std::vector<std::string> commands = tracker.commands();
+    ASSERT_EQ(commands.size(), 27u);  // a full read, the write, the read back
+    EXPECT_EQ(std::vector(commands.begin(), commands.begin() + 9), kReadCommands);
+    EXPECT_EQ(tracker.slot(4).frequency, "144800");
+
+    // A backup that could not be kept stops the write before anything is sent.
+    tracker.clearCommands();
+    const RunResult refused = run({"write", "--backup", dir.path(), "--port", port(), path("club.orv")});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "orvallo-cli: " + dir.path().toStdString() + ": File access denied.\n");
+    EXPECT_TRUE(tracker.commands().empty());
+}
+
+// A file that is not a configuration at all is told as a whole, before any field.
+TEST_F(CliTest, AFileThatIsNoConfigurationSaysWhatItIs)
+{
+    const std::string configLines = writeConfigFile(defaultTrackerConfig());
+    const auto firstLines = [&](int count) {
+        std::size_t end = 0;
+        for (int line = 0; line < count; ++line) end = configLines.find("\r\n", end) + 2;
+        return configLines.substr(0, end);
+    };
+    const std::string question = " (is it an .orv file?)";
+    const struct {
+        const char* what;
+        std::string bytes, message, hint;
+    } rows[] = {
+        {"empty", "", " has 0 lines; a configuration file has 34" + question, ""},
+        {"twelve lines", firstLines(12), " has 12 lines; a configuration file has 34" + question, ""},
+        {"one line", "APRS\r\n", " has 1 line; a configuration file has 34" + question, ""},
+        {"a NUL byte", "\x89PNG\r\n\x1a\n\0\0\0\rIHDR"s, " holds a NUL byte; a configuration file is 34 lines of text" + question, ""},
+        {"no line end", std::string(5000, 'x'), " has no line end in its first 4 KiB; a configuration file is 34 lines of text" + question, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        writeFile("club.orv", row.bytes);
+        const RunResult result = run({"write", "--port", port(), path("club.orv")});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, "orvallo-cli: " + path("club.orv").toStdString() + row.message + "\n" + row.hint +
+                                  "  Nothing was sent.\n");
+    }
+
+    // Lines that end in LF alone among CR LF ones run together when read: said with how many.
+    std::string mixed = configLines;
+    for (std::size_t line = 0, at = 0; line < 20; ++line) {
+        at = mixed.find("\r\n", at);
+        mixed.erase(at, 1);
+    }
+    writeFile("club.orv", mixed);
+    const RunResult result = run({"write", "--port", port(), path("club.orv")});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_THAT(result.err, HasSubstr(" line "));
+    EXPECT_THAT(result.err, EndsWith("\n  20 of its 34 lines end in LF alone, and .orv lines end in CR LF: convert it "
+                                     "first, e.g. with unix2dos or sed -i 's/$/\\r/'.\n  Nothing was sent.\n"));
+    EXPECT_TRUE(tracker.commands().empty());
 }

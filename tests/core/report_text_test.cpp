@@ -46,6 +46,7 @@ TEST(TrimPacket, TakesTheLastPrefixOnlyForAWholeReport)
 {
     const std::string gprmc = "$GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A\r";
     const std::string dollarCall = "$QVCR0APRS  0MY$AL 9#144800\r";
+    const std::string gpgga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r";
     const struct {
         std::string name, packet, text;
     } rows[] = {
@@ -57,13 +58,18 @@ TEST(TrimPacket, TakesTheLastPrefixOnlyForAWholeReport)
         {"slot digit 8", "$QVCR8APRS  0MY$AL9#144800\r\n", "$AL9#144800\r"},
         {"parameter report one byte short", "$QVPAR107\x0f$/>/R/[/\n", "$/>/R/[/"},
         {"parameter report of 19 bytes, no CR", "$QVPAR107\x0f$/>/R/[/b\n", "$QVPAR107\x0f$/>/R/[/b"},
+        {"broken parameter report, then another sentence", "$QVPAR1" + gpgga + "\n", gpgga},
+        {"parameter report with a byte after its CR", "$QVPAR107\x0f$/>/R/[/b\rX\n", "$/>/R/[/b\rX"},
+        {"parameter report of 20 bytes without a CR last", "$QVPAR107\x0f$/>/R/[/bX\n", "$/>/R/[/bX"},
+        {"dollar among the version characters", "$QVPAR1$7\x0f" "2/>/R/[/b\r\n", "$7\x0f" "2/>/R/[/b\r"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(trimPacket(row.packet), row.text);
     }
-    // The monitor line shows the sentence; no slot changes.
+    // The monitor line shows the sentence; no slot and no parameter changes.
     EXPECT_FALSE(parseSlotReport(trimPacket("$QVCR3APRS  0MYC" + gprmc + "\n")));
+    EXPECT_FALSE(parseParameterReport(trimPacket("$QVPAR1" + gpgga + "\n")));
     const auto slot = parseSlotReport(trimPacket(dollarCall + "\n"));
     ASSERT_TRUE(slot);
     EXPECT_EQ(slot->slot.path, "APRS-0 MY$AL-9");

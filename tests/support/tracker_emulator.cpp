@@ -198,6 +198,12 @@ void TrackerEmulator::setAnswering(bool answering)
     answering_ = answering;
 }
 
+void TrackerEmulator::setKeepingWrites(bool keeping)
+{
+    std::lock_guard lock(mutex_);
+    keepingWrites_ = keeping;
+}
+
 void TrackerEmulator::setChunking(std::size_t bytesPerChunk, int pauseMs)
 {
     std::lock_guard lock(mutex_);
@@ -342,6 +348,8 @@ void TrackerEmulator::apply(const std::string& command)
         const Parameters& p = parameters_;
         if (answering_)
             queueAnswer("$QVPAR" + p.version + static_cast<char>(p.intervalByte) + static_cast<char>(p.txDelay) + p.symbols + "\r\n");
+    } else if (!keepingWrites_) {
+        return;  // a tracker whose memory does not take what it is sent
     } else if (command.starts_with("$QVCW")) {
         // The first "#" ends the area, as the program reads it back; the tracker keeps six
         // frequency characters, blank-padded.

@@ -49,6 +49,7 @@ public:
     void clearCommands();
 
     void setAnswering(bool answering);  // false: still records and applies writes, answers nothing
+    void setKeepingWrites(bool keeping);  // false: records writes but its memory stays as it was
     // Each later answer goes out in pieces of bytesPerChunk with pauseMs between them; 0 = whole.
     void setChunking(std::size_t bytesPerChunk, int pauseMs);
     // Reads the program's bytes at this pace (480 is a 4800-baud line); 0 = as fast as they come.
@@ -87,6 +88,7 @@ private:
     Parameters parameters_;
     std::vector<std::string> commands_;
     bool answering_ = true;
+    bool keepingWrites_ = true;
     std::size_t bytesPerChunk_ = 0;
     int pauseMs_ = 0;
     int bytesPerSecond_ = 0;

@@ -114,7 +114,10 @@ TEST_F(HostileLineTest, EveryByteValueInEveryValuePositionOfAReport)
             EXPECT_EQ(form->config.readParameters(),
                       expected ? expected->parameters : defaultTrackerConfig().parameters);
             if (value != '\n') {
-                ASSERT_TRUE(expected.has_value());
+                // A "$" among the version characters is where a broken report would run into
+                // another sentence: the text is cut there and no field changes.
+                const bool dollarInVersion = position < 9 && value == '$';
+                EXPECT_EQ(expected.has_value(), !dollarInVersion);
                 EXPECT_EQ(monitor(), lastReport);
             }
         }

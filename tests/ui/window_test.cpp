@@ -2,6 +2,9 @@
 // the error boxes.
 #include <climits>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QClipboard>
 #include <QEventLoop>
@@ -12,6 +15,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
+#include <QSerialPort>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -228,6 +232,36 @@ TEST_F(WindowTest, ExitEndsTheLoopWithoutTheCloseHandler)
 
     form->close();  // by the frame: FormClose closes the port
     EXPECT_FALSE(form->ComPort1->Connected());
+}
+
+// At close no sequence goes on: a failing close shows its box over the window still standing,
+// and only then does the window go (and the program with its last window).
+TEST_F(WindowTest, AFailingCloseShowsItsBoxBeforeTheWindowGoes)
+{
+    TrackerEmulator tracker;
+    form->ComComboBox1Change(QString::fromStdString(tracker.portPath()));
+    ASSERT_TRUE(form->ComPort1->Connected());
+    // The port's descriptor now leads to something that is no terminal: the line looks well,
+    // and the purge at close fails with ENOTTY.
+    const auto* serial = form->ComPort1->findChild<QSerialPort*>();
+    ASSERT_NE(serial, nullptr);
+    const int notATerminal = ::open("/dev/null", O_RDWR);
+    ASSERT_GE(::dup2(notATerminal, serial->handle()), 0);
+    ::close(notATerminal);
+
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    std::vector<bool> windowShownAtBox;
+    presenter = [&](const QString&, const QString& text) {
+        windowShownAtBox.push_back(form->isVisible());
+        errors.push_back(text.toLatin1().toStdString());
+    };
+    EXPECT_TRUE(form->close());
+    EXPECT_THAT(errors, ElementsAre("PurgeComm function failed (win error code: 25)"));
+    EXPECT_THAT(windowShownAtBox, ElementsAre(true));
+    EXPECT_FALSE(form->isVisible());
+    showQueuedBoxes();
+    EXPECT_EQ(errors.size(), 1u);  // nothing waits to show after the window has gone
 }
 
 TEST_F(WindowTest, AFailingHandlerShowsItsErrorAndTheProgramGoesOn)
