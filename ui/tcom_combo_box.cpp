@@ -1,5 +1,8 @@
 #include "ui/tcom_combo_box.h"
 
+#include <algorithm>
+
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
@@ -16,9 +19,9 @@ TComComboBox::TComComboBox(QWidget* parent) : QComboBox(parent)
 TComComboBox::~TComComboBox()
 {
     // The thread hands its list to this picker; it ends within one listing.
-    if (!firstList_) return;
-    firstList_->wait();
-    delete firstList_;
+    if (!listing_) return;
+    listing_->wait();
+    delete listing_;
 }
 
 void TComComboBox::paintEvent(QPaintEvent* event)
@@ -30,33 +33,44 @@ void TComComboBox::paintEvent(QPaintEvent* event)
 void TComComboBox::listInBackground()
 {
     listed_ = true;
-    if (!lister) return;
+    if (!lister || listing_) return;  // a list on its way is as fresh as a new one
     QPointer<TComComboBox> picker(this);
-    firstList_ = QThread::create([picker, list = lister] {
+    listing_ = QThread::create([picker, list = lister] {
         QList<PortEntry> entries = list();
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [picker, entries = std::move(entries)] {
-                if (picker) picker->setEntries(entries);
+            QCoreApplication::instance(),
+            [picker, entries = std::move(entries)] {
+                if (!picker) return;
+                picker->setEntries(entries);
+                Q_EMIT picker->listed();
             },
             Qt::QueuedConnection);
     });
-    connect(firstList_, &QThread::finished, this, [this] {
-        firstList_->deleteLater();
-        firstList_ = nullptr;
+    connect(listing_, &QThread::finished, this, [this] {
+        listing_->deleteLater();
+        listing_ = nullptr;
     });
-    firstList_->start(QThread::LowPriority);
+    listing_->start(QThread::LowPriority);
 }
 
 void TComComboBox::setEntries(QList<PortEntry> entries)
 {
     sortPortEntries(entries);
     const QSignalBlocker quiet(this);
-    clear();
-    for (const PortEntry& entry : entries) {
-        addItem(entry.name);
-        setItemData(count() - 1, entry.description.isEmpty() ? entry.name : entry.description, Qt::ToolTipRole);
+    // Rows are removed and inserted one by one, so the list's highlighted row and the selected
+    // entry follow their ports.
+    for (int row = count() - 1; row >= 0; --row) {
+        const QString name = itemText(row);
+        if (std::none_of(entries.begin(), entries.end(), [&](const PortEntry& e) { return e.name == name; }))
+            removeItem(row);
     }
-    selectCurrentPort();
+    for (int row = 0; row < entries.size(); ++row) {
+        const PortEntry& entry = entries[row];
+        if (row >= count() || itemText(row) != entry.name) insertItem(row, entry.name);
+        const QString tip = entry.description.isEmpty() ? entry.name : entry.description;
+        if (itemData(row, Qt::ToolTipRole).toString() != tip) setItemData(row, tip, Qt::ToolTipRole);
+    }
+    if (!view()->isVisible()) selectCurrentPort();
 }
 
 void TComComboBox::selectCurrentPort()
@@ -71,7 +85,6 @@ void TComComboBox::selectCurrentPort()
 
 void TComComboBox::showPopup()
 {
-    listed_ = true;
-    if (lister) setEntries(lister());
     QComboBox::showPopup();
+    listInBackground();
 }

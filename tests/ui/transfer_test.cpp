@@ -3,6 +3,8 @@
 #include <functional>
 
 #include <QComboBox>
+#include <QAbstractItemView>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "core/path_codec.h"
@@ -155,13 +157,56 @@ TEST_F(TransferTest, ThePickerListsThePortsAgainWhenOpened)
 {
     EXPECT_EQ(ui().ComComboBox1->count(), 0);
     ports = {{"ttyUSB0", "FTDI FT232R USB UART (USB 0403:6001)"}, {"ttyS0", "16550A"}};
+    QSignalSpy listed(ui().ComComboBox1, &TComComboBox::listed);
     ui().ComComboBox1->showPopup();
+    ASSERT_TRUE(listed.wait(5000));  // read off the window's thread
     ui().ComComboBox1->hidePopup();
     ASSERT_EQ(ui().ComComboBox1->count(), 2);
     EXPECT_EQ(ui().ComComboBox1->itemText(0), "ttyS0");
     EXPECT_EQ(ui().ComComboBox1->itemData(1, Qt::ToolTipRole).toString(), "FTDI FT232R USB UART (USB 0403:6001)");
     EXPECT_EQ(ui().ComComboBox1->currentIndex(), -1);  // the port in use is not among them
     EXPECT_TRUE(form->ComPort1->Connected());
+}
+
+// The list that arrives while the picker is open never takes the row from under the mouse.
+TEST_F(TransferTest, AnOpenPickerKeepsItsHighlightedPortWhenTheListArrives)
+{
+    const auto names = [this] {
+        QStringList shown;
+        for (int row = 0; row < ui().ComComboBox1->count(); ++row) shown << ui().ComComboBox1->itemText(row);
+        return shown;
+    };
+    const auto highlighted = [this] { return ui().ComComboBox1->view()->currentIndex().data().toString(); };
+    TComComboBox& picker = *ui().ComComboBox1;
+    ports = {{"ttyS0", ""}, {"ttyS1", ""}, {"ttyUSB0", "FTDI"}, {"ttyUSB1", "CH340"}, {"ttyUSB2", ""}};
+    QSignalSpy listed(&picker, &TComComboBox::listed);
+    form->show();
+    ASSERT_TRUE(listed.wait(5000));
+
+    const struct {
+        const char* what;
+        QList<PortEntry> next;
+        QStringList shown;
+        QString highlighted;
+    } rows[] = {
+        {"an equal list", ports, {"ttyS0", "ttyS1", "ttyUSB0", "ttyUSB1", "ttyUSB2"}, "ttyUSB1"},
+        {"a port more in front, one less behind", {{"ttyACM0", ""}, {"ttyS0", ""}, {"ttyS1", ""}, {"ttyUSB0", "FTDI"}, {"ttyUSB1", "CH340"}},
+         {"ttyACM0", "ttyS0", "ttyS1", "ttyUSB0", "ttyUSB1"}, "ttyUSB1"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ports = row.next;  // read by the listing that the opening starts
+        picker.showPopup();
+        ASSERT_TRUE(picker.view()->isVisible());
+        // The row under the mouse, as hovering the open list makes it.
+        picker.view()->setCurrentIndex(picker.model()->index(3, 0));
+        ASSERT_EQ(highlighted(), "ttyUSB1");
+        ASSERT_TRUE(listed.wait(5000));
+        EXPECT_EQ(names(), row.shown);
+        EXPECT_TRUE(picker.view()->isVisible());
+        EXPECT_EQ(highlighted(), row.highlighted);
+        picker.hidePopup();
+    }
 }
 
 // A box is shown after the tick that failed has returned, and runs an event loop of its own as a
