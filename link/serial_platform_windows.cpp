@@ -29,7 +29,8 @@ int codeOf(DWORD error)
 
 // Qt opens the port for overlapped I/O, so every write on its handle is overlapped too. Waits for
 // the write until the deadline; a write still pending then is cancelled, not left to finish
-// behind the caller's back.
+// behind the caller's back. A write that completes between the deadline and the cancel has
+// succeeded; one the cancel stopped has timed out (121). A wait that fails gives its own code.
 int writeOverlapped(HANDLE device, std::string_view bytes, Deadline deadline, DWORD& written)
 {
     OVERLAPPED overlapped{};
@@ -41,10 +42,20 @@ int writeOverlapped(HANDLE device, std::string_view bytes, Deadline deadline, DW
         const DWORD error = ::GetLastError();
         if (error != ERROR_IO_PENDING) {
             code = codeOf(error);
-        } else if (::WaitForSingleObject(overlapped.hEvent, millisecondsLeft(deadline)) != WAIT_OBJECT_0) {
-            ::CancelIoEx(device, &overlapped);
-            ::GetOverlappedResult(device, &overlapped, &written, TRUE);
-            code = ERROR_SEM_TIMEOUT;
+        } else {
+            const DWORD waited = ::WaitForSingleObject(overlapped.hEvent, millisecondsLeft(deadline));
+            if (waited != WAIT_OBJECT_0) {
+                const int waitError = waited == WAIT_FAILED ? codeOf(::GetLastError()) : 0;
+                ::CancelIoEx(device, &overlapped);
+                if (::GetOverlappedResult(device, &overlapped, &written, TRUE))
+                    code = waitError;  // it finished before the cancel reached it
+                else
+                    code = waitError != 0 ? waitError
+                           : ::GetLastError() == ERROR_OPERATION_ABORTED ? ERROR_SEM_TIMEOUT
+                                                                          : codeOf(::GetLastError());
+                ::CloseHandle(overlapped.hEvent);
+                return code;
+            }
         }
     }
     if (code == 0 && !::GetOverlappedResult(device, &overlapped, &written, TRUE)) code = codeOf(::GetLastError());

@@ -51,13 +51,14 @@ void clearLastError()
     ::SetLastError(ERROR_SUCCESS);
 }
 
-// Sharing read and write: a file another program has open is still read, as Notepad would.
-// A folder cannot be opened this way at all (ERROR_ACCESS_DENIED); a device (NUL, CON, COM1)
-// opens, so its type is asked of the open handle before anything is read.
+// Shared for reading only: a file another program is writing is refused with its code (32, a
+// sharing violation) instead of being read half-written. A folder cannot be opened this way at
+// all (ERROR_ACCESS_DENIED); a device (NUL, CON, COM1) opens, so its type is asked of the open
+// handle before anything is read.
 ReadOnlyFile::ReadOnlyFile(const QString& path)
     : path_(path),
       handle_(reinterpret_cast<std::intptr_t>(::CreateFileW(nativeName(path).c_str(), GENERIC_READ,
-                                                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                                            FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                                             FILE_ATTRIBUTE_NORMAL, nullptr)))
 {
     if (handleOf(handle_) == INVALID_HANDLE_VALUE) failWith(codeOf(::GetLastError()), path_);

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <windows.h>
+
 #include "core/errors.h"
 #include "storage/config_file_io.h"
 
@@ -61,4 +63,23 @@ TEST_F(ConfigFileIoWindowsTest, FailuresReadAsTheUserSeesThem)
         EXPECT_THAT(row.call, ThrowsMessage<EFileError>(StrEq(row.message)));
     }
     readOnly.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// A file another program is writing is refused, not read half-written; one it only reads is read.
+TEST_F(ConfigFileIoWindowsTest, AFileBeingWrittenIsRefusedWithItsCode)
+{
+    const QString path = pathOf(QStringLiteral("busy.orv"));
+    saveConfigFileBytes(path, "APRS\r\n");
+    const std::wstring name = QDir::toNativeSeparators(path).toStdWString();
+    const HANDLE writer = ::CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    EXPECT_THAT([&] { (void)loadConfigFileBytes(path); }, ThrowsMessage<EFileError>(StrEq("I/O error 32")));
+    ::CloseHandle(writer);
+
+    const HANDLE reader = ::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(loadConfigFileBytes(path), "APRS\r\n");
+    ::CloseHandle(reader);
 }
