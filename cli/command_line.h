@@ -1,11 +1,14 @@
 #pragma once
 
+#include <exception>
 #include <istream>
 #include <ostream>
 #include <vector>
 
 #include <QStringList>
 
+#include "cli/failure_advice.h"
+#include "cli/invocation.h"
 #include "cli/tracker_commands.h"
 #include "core/config_comparison.h"
 
@@ -23,9 +26,10 @@ enum ExitStatus : int {
     kExitUsage = 2,    // the command line itself is wrong
 };
 
-// orvallo-cli: one run of one command, "ports", "read", "write", "verify" or "monitor".
+// orvallo-cli: one run of one command, "ports", "read", "write", "verify" or "monitor"; the
+// commands themselves (arguments: invocation.h; what a failure tells the user: failure_advice.h).
 // Failures end up here and nowhere else: each is printed on the error stream with the text the
-// window would show, link errors with a line of advice where their cause is known.
+// window would show, and lines of advice where their cause is known.
 class CommandLine {
 public:
     explicit CommandLine(CliStreams streams, Pacing pacing = {});
@@ -39,10 +43,6 @@ public:
     void interrupt();
 
 private:
-    struct Invocation;
-
-    // Throws EUsage for a command line that is wrong in any way, before anything is opened.
-    static Invocation parse(const QStringList& arguments);
     int dispatch(const Invocation& invocation, CommandLoop& loop);
     int listPorts();
     int readCommand(const Invocation& invocation, CommandLoop& loop);
@@ -54,12 +54,7 @@ private:
     void saveRead(const ReportCollector& collector, const QString& path);
     void printDifferences(const std::vector<FieldDifference>& differences);
     void printError(const std::string& message);
-    void printAdvice(const std::string& advice);
-    void printEchoAdvice(LineEcho echo, const std::string& port);
-    void printWriteStage();
-
-    // How far a write has gone, for what its failure says about the tracker.
-    enum class WriteStage { None, Before, Writing, ReadingBack };
+    void printFailure(std::exception_ptr failure, const Invocation& invocation);
 
     CliStreams io_;
     Pacing pacing_;

@@ -6,17 +6,17 @@ std::string fileErrorMessage(int errorNumber, bool folderExists)
 {
     switch (errorNumber) {
     case ENOENT:
-        return folderExists ? "File not found" : "Invalid filename";
+        return fileFailureText(folderExists ? FileFailure::NotFound : FileFailure::InvalidName);
     case ENOTDIR:  // a part of the folder path is a file
-        return "Invalid filename";
+        return fileFailureText(FileFailure::InvalidName);
     case EACCES:
     case EPERM:
     case EISDIR:  // a folder chosen as the file
-        return "File access denied";
+        return fileFailureText(FileFailure::AccessDenied);
     case EMFILE:
     case ENFILE:
-        return "Too many open files";
+        return fileFailureText(FileFailure::TooManyOpen);
     default:
-        return "I/O error " + std::to_string(errorNumber);
+        return otherFileErrorText(errorNumber);
     }
 }

@@ -12,10 +12,10 @@ constexpr int kAccessDenied = 5;
 std::string fileErrorMessage(int errorNumber, bool /*folderExists*/)
 {
     switch (errorNumber) {
-    case kFileNotFound: return "File not found";
-    case kPathNotFound: return "Invalid filename";
-    case kTooManyOpenFiles: return "Too many open files";
-    case kAccessDenied: return "File access denied";
-    default: return "I/O error " + std::to_string(errorNumber);
+    case kFileNotFound: return fileFailureText(FileFailure::NotFound);
+    case kPathNotFound: return fileFailureText(FileFailure::InvalidName);
+    case kTooManyOpenFiles: return fileFailureText(FileFailure::TooManyOpen);
+    case kAccessDenied: return fileFailureText(FileFailure::AccessDenied);
+    default: return otherFileErrorText(errorNumber);
     }
 }

@@ -44,11 +44,11 @@ int TComPort::lastErrorCode() const
     }
 }
 
-void TComPort::failAndClose(const char* text, int errorCode)
+void TComPort::failAndClose(ComPortOperation operation, int errorCode)
 {
     serial_->close();
     serial_->clearError();
-    throw EComPort(text, errorCode);
+    throw EComPort(operation, errorCode);
 }
 
 void TComPort::openPort()
@@ -65,7 +65,7 @@ void TComPort::openPort()
                                                                                : OpenRefusal::Other;
         const int code = serial_platform::openFailureCode(refusal, device.c_str(), lastErrorCode());
         serial_->clearError();
-        throw EComPort(ComPortText::kOpen, code);
+        throw EComPort(ComPortOperation::Open, code);
     }
     lossPending_ = false;
 
@@ -73,7 +73,7 @@ void TComPort::openPort()
     if (!serial_->setBaudRate(kBaudRate) || !serial_->setDataBits(QSerialPort::Data8) ||
         !serial_->setParity(QSerialPort::NoParity) || !serial_->setStopBits(QSerialPort::OneStop) ||
         !serial_->setFlowControl(QSerialPort::NoFlowControl))
-        failAndClose(ComPortText::kSetCommState, lastErrorCode());
+        failAndClose(ComPortOperation::SetCommState, lastErrorCode());
 
     // Linux raises DTR and RTS when a tty opens; the tracker's cable wants both low. A line that
     // has no modem lines at all (a pseudo-terminal, some USB adapters) refuses these two calls
@@ -82,7 +82,7 @@ void TComPort::openPort()
         if (done) return;
         if (serial_->error() != QSerialPort::UnsupportedOperationError &&
             !serial_platform::lacksModemLines(serial_platform::lastSystemError()))
-            failAndClose(ComPortText::kSetCommState, lastErrorCode());
+            failAndClose(ComPortOperation::SetCommState, lastErrorCode());
         serial_->clearError();
     };
     serial_platform::clearSystemError();
@@ -104,7 +104,7 @@ void TComPort::closePort()
         if (!serial_->clear(QSerialPort::AllDirections)) {
             const int code = lastErrorCode();
             serial_->clearError();
-            throw EComPort(ComPortText::kPurge, code);
+            throw EComPort(ComPortOperation::Purge, code);
         }
     }
     serial_->close();
@@ -114,11 +114,11 @@ void TComPort::closePort()
 
 int TComPort::sendText(std::string_view text)
 {
-    if (!Connected()) throw EComPort(ComPortText::kWrite, serial_platform::failureCode(serial_platform::Failure::NotOpen));
+    if (!Connected()) throw EComPort(ComPortOperation::Write, serial_platform::failureCode(serial_platform::Failure::NotOpen));
     using namespace std::chrono;
     const auto deadline = steady_clock::now() + milliseconds(1000 + 100 * static_cast<long long>(text.size()));
     const int code = serial_platform::writeAndDrain(handleOf(serial_), text, deadline);
-    if (code != 0) throw EComPort(ComPortText::kWrite, code);
+    if (code != 0) throw EComPort(ComPortOperation::Write, code);
     return static_cast<int>(text.size());
 }
 

@@ -52,7 +52,7 @@ private:
     void readAvailable();
     void handleError(QSerialPort::SerialPortError error);
     void loseLine();
-    [[noreturn]] void failAndClose(const char* text, int errorCode);
+    [[noreturn]] void failAndClose(ComPortOperation operation, int errorCode);
     int lastErrorCode() const;
 
     QSerialPort* serial_;

@@ -9,11 +9,11 @@
 
 #include "core/config_file.h"
 #include "core/errors.h"
+#include "core/file_errors.h"
 #include "storage/file_platform.h"
 
 namespace {
 
-const char* const kAccessDenied = "File access denied";
 constexpr char kCarriageReturn = '\r';
 constexpr char kEndOfFile = 0x1A;
 
@@ -50,7 +50,7 @@ void saveConfigFileBytes(const QString& path, const std::string& bytes)
         const int error = file_platform::lastError();
         // QSaveFile refuses an existing read-only file and a folder itself, without an error number.
         const QFileInfo existing(path);
-        if (existing.exists() && (existing.isDir() || !existing.isWritable())) throw EFileError(kAccessDenied);
+        if (existing.exists() && (existing.isDir() || !existing.isWritable())) throw EFileError(fileFailureText(FileFailure::AccessDenied));
         file_platform::failWith(error, path);
     }
     try {

@@ -18,7 +18,6 @@ namespace file_platform {
 namespace {
 
 constexpr std::intptr_t kClosed = -1;
-const char* const kAccessDenied = "File access denied";
 
 int descriptorOf(std::intptr_t handle)
 {
@@ -66,7 +65,7 @@ ReadOnlyFile::ReadOnlyFile(const QString& path)
     }
     if (!S_ISREG(status.st_mode)) {
         ::close(descriptorOf(handle_));
-        throw EFileError(kAccessDenied);
+        throw EFileError(fileFailureText(FileFailure::AccessDenied));
     }
 }
 
@@ -95,7 +94,7 @@ void checkSaveTarget(const QString& path)
         return;
     }
     // Replacing a FIFO or device node with a file, or "saving" into /dev/null, is never meant.
-    if (!S_ISREG(status.st_mode)) throw EFileError(kAccessDenied);
+    if (!S_ISREG(status.st_mode)) throw EFileError(fileFailureText(FileFailure::AccessDenied));
     if (::access(name.constData(), W_OK) != 0) failWith(errno, path);
 }
 

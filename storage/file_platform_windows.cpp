@@ -14,8 +14,6 @@ namespace file_platform {
 
 namespace {
 
-const char* const kAccessDenied = "File access denied";
-
 HANDLE handleOf(std::intptr_t handle)
 {
     return reinterpret_cast<HANDLE>(handle);
@@ -64,7 +62,7 @@ ReadOnlyFile::ReadOnlyFile(const QString& path)
     if (handleOf(handle_) == INVALID_HANDLE_VALUE) failWith(codeOf(::GetLastError()), path_);
     if (::GetFileType(handleOf(handle_)) != FILE_TYPE_DISK) {
         ::CloseHandle(handleOf(handle_));
-        throw EFileError(kAccessDenied);
+        throw EFileError(fileFailureText(FileFailure::AccessDenied));
     }
 }
 
@@ -90,7 +88,7 @@ void checkSaveTarget(const QString& path)
         return;
     }
     // A folder, or a file marked read-only, is never replaced by a save.
-    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) throw EFileError(kAccessDenied);
+    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) throw EFileError(fileFailureText(FileFailure::AccessDenied));
 }
 
 // A folder's read-only mark means nothing for creating files in it on Windows; only its

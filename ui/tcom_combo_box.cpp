@@ -33,7 +33,14 @@ void TComComboBox::paintEvent(QPaintEvent* event)
 void TComComboBox::listInBackground()
 {
     listed_ = true;
-    if (!lister || listing_) return;  // a list on its way is as fresh as a new one
+    if (!lister || listPending_) return;  // a list on its way is as fresh as a new one
+    if (listing_) {
+        // Its list has arrived, so the thread has ended or is about to.
+        listing_->wait();
+        delete listing_;
+        listing_ = nullptr;
+    }
+    listPending_ = true;
     QPointer<TComComboBox> picker(this);
     listing_ = QThread::create([picker, list = lister] {
         QList<PortEntry> entries = list();
@@ -41,14 +48,11 @@ void TComComboBox::listInBackground()
             QCoreApplication::instance(),
             [picker, entries = std::move(entries)] {
                 if (!picker) return;
+                picker->listPending_ = false;
                 picker->setEntries(entries);
                 Q_EMIT picker->listed();
             },
             Qt::QueuedConnection);
-    });
-    connect(listing_, &QThread::finished, this, [this] {
-        listing_->deleteLater();
-        listing_ = nullptr;
     });
     listing_->start(QThread::LowPriority);
 }

@@ -49,5 +49,6 @@ private:
     void listInBackground();
 
     bool listed_ = false;         // a list has been shown, or is being read
-    QThread* listing_ = nullptr;  // reading a list
+    QThread* listing_ = nullptr;  // reading a list, or done with it
+    bool listPending_ = false;    // a list is being read and has not arrived yet
 };

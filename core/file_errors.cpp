@@ -1,0 +1,17 @@
+#include "core/file_errors.h"
+
+std::string fileFailureText(FileFailure failure)
+{
+    switch (failure) {
+    case FileFailure::NotFound: return "File not found";
+    case FileFailure::InvalidName: return "Invalid filename";
+    case FileFailure::TooManyOpen: return "Too many open files";
+    case FileFailure::AccessDenied: return "File access denied";
+    }
+    return "File access denied";
+}
+
+std::string otherFileErrorText(int errorNumber)
+{
+    return "I/O error " + std::to_string(errorNumber);
+}
