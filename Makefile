@@ -13,15 +13,32 @@ SANITIZER_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_check
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer.supp:print_suppressions=0
 
-.PHONY: all deps configure build run test test-sanitized test-fresh fuzz bench package windows test-windows clean
+.PHONY: all help deps configure build run test test-sanitized test-fresh fuzz bench package windows test-windows clean
 
 all: build
+
+help:
+	@echo "make run            install what is missing, build, start the program"
+	@echo "make test           install, build, every test; again with sanitizers; a short fuzz run"
+	@echo "make build          build into $(BUILD_DIR)/ (the program is $(BUILD_DIR)/orvallo)"
+	@echo "make deps           install the missing Debian packages"
+	@echo "make test-sanitized every test, built with AddressSanitizer and UBSan ($(ASAN_DIR)/)"
+	@echo "make test-fresh     the README's set-up on fresh minimal Debian roots (as root; long)"
+	@echo "make fuzz           every fuzz target for ten million inputs"
+	@echo "make bench          speed, start-up, memory and responsiveness, one table"
+	@echo "make package        the .deb in $(BUILD_DIR)/"
+	@echo "make windows        the Windows build, zip and installer (needs scripts/build-windows-qt)"
+	@echo "make test-windows   the Windows build's tests and programs under Wine"
+	@echo "make clean          remove every build folder"
 
 deps:
 	@scripts/install-deps
 
+# CMake's configure output is shown only when the configure fails.
+QUIET_CONFIGURE = out=$$(cmake $(1) 2>&1) || { printf '%s\n' "$$out" >&2; exit 1; }
+
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) >/dev/null
+	@$(call QUIET_CONFIGURE,-S . -B $(BUILD_DIR) $(CMAKE_FLAGS))
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -37,7 +54,7 @@ test: build
 
 # The whole suite again, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitized: deps
-	@cmake -S . -B $(ASAN_DIR) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DORVALLO_SANITIZE=ON >/dev/null
+	@$(call QUIET_CONFIGURE,-S . -B $(ASAN_DIR) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DORVALLO_SANITIZE=ON)
 	@$(SANITIZER_ENV) cmake --build $(ASAN_DIR) -j $(JOBS)
 	cd $(ASAN_DIR) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
 
