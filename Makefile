@@ -1,4 +1,4 @@
-# Two commands for a fresh Debian 12 machine: `make run` and `make test`.
+# Two commands for a fresh Debian 12 or 13 machine: `make run` and `make test`.
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
 JOBS ?= $(shell nproc)
@@ -58,9 +58,9 @@ test-sanitized: deps
 	@$(SANITIZER_ENV) cmake --build $(ASAN_DIR) -j $(JOBS)
 	cd $(ASAN_DIR) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
 
-# The README's set-up on a fresh, minimal Debian 12 root, as a user with sudo and one without
-# (scripts/try-fresh-debian). Needs root and Debian's package archive; about 25 minutes, most of it
-# the build. Never part of `make test`.
+# The README's set-up on fresh, minimal Debian 12 and 13 roots (DEBIAN=12 or DEBIAN=13: that one
+# alone), as a user with sudo and one without (scripts/try-fresh-debian). Needs root and Debian's
+# package archive; about 25 minutes a release, most of it the build. Never part of `make test`.
 test-fresh:
 	scripts/try-fresh-debian
 

@@ -4,9 +4,11 @@
 
 #include "cli/command_line.h"
 #include "cli/console.h"
+#include "startup/utf8_locale.h"
 
 int main(int argc, char* argv[])
 {
+    chooseUtf8CharacterLocale();
     QCoreApplication application(argc, argv);
     CommandLine commandLine({std::cin, std::cout, std::cerr, errorStreamIsTerminal()});
     catchInterruptions([&commandLine] { commandLine.interrupt(); });

@@ -62,4 +62,12 @@ void clearSystemError();
 // pseudo-terminal closed): reads would fail at once for ever.
 bool lineHungUp(Handle handle);
 
+// A second handle on the open device for the event loop to watch, so that the line's hang-up
+// wakes us whatever Qt makes of it (Qt 6.4 reports the empty reads of a hung-up line as errors,
+// Qt 6.8 reads them silently for ever). It shows ready only when bytes arrive or the line hangs
+// up, so a quiet line costs nothing. POSIX: a duplicate descriptor. -1 where there is none
+// (Windows, where Qt itself reports a device that went).
+Handle openHangUpWatch(Handle handle);
+void closeHangUpWatch(Handle watch);
+
 }  // namespace serial_platform

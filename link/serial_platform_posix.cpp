@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <thread>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -116,6 +117,17 @@ bool lineHungUp(Handle handle)
     if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL))) return true;
     termios t{};
     return ::tcgetattr(fd, &t) < 0 && (errno == EIO || errno == ENXIO || errno == ENODEV || errno == EBADF);
+}
+
+Handle openHangUpWatch(Handle handle)
+{
+    if (handle < 0) return -1;
+    return ::fcntl(descriptorOf(handle), F_DUPFD_CLOEXEC, 0);
+}
+
+void closeHangUpWatch(Handle watch)
+{
+    if (watch >= 0) ::close(descriptorOf(watch));
 }
 
 }  // namespace serial_platform

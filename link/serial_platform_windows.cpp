@@ -147,4 +147,12 @@ bool lineHungUp(Handle handle)
     return gone;
 }
 
+// Qt's Windows port reports a device that went as a resource error itself.
+Handle openHangUpWatch(Handle /*handle*/)
+{
+    return -1;
+}
+
+void closeHangUpWatch(Handle /*watch*/) {}
+
 }  // namespace serial_platform

@@ -20,6 +20,18 @@ TComPort::TComPort(QObject* parent) : QObject(parent), serial_(new QSerialPort(t
 
 TComPort::~TComPort()
 {
+    closeSerial();
+}
+
+// Every close goes through here, so that the watch never outlives the descriptor it copies.
+void TComPort::closeSerial()
+{
+    if (hangUpWatch_) {
+        const auto watch = static_cast<serial_platform::Handle>(hangUpWatch_->socket());
+        delete hangUpWatch_;
+        hangUpWatch_ = nullptr;
+        serial_platform::closeHangUpWatch(watch);
+    }
     if (serial_->isOpen()) serial_->close();
 }
 
@@ -46,7 +58,7 @@ int TComPort::lastErrorCode() const
 
 void TComPort::failAndClose(ComPortOperation operation, int errorCode)
 {
-    serial_->close();
+    closeSerial();
     serial_->clearError();
     throw EComPort(operation, errorCode);
 }
@@ -93,6 +105,12 @@ void TComPort::openPort()
     // Bytes the driver held from before the open are not the tracker's answers to us.
     serial_->clear(QSerialPort::Input);
     serial_->clearError();
+
+    const serial_platform::Handle watch = serial_platform::openHangUpWatch(handleOf(serial_));
+    if (watch >= 0) {
+        hangUpWatch_ = new QSocketNotifier(static_cast<qintptr>(watch), QSocketNotifier::Read, this);
+        connect(hangUpWatch_, &QSocketNotifier::activated, this, &TComPort::checkHangUp);
+    }
 }
 
 void TComPort::closePort()
@@ -107,7 +125,7 @@ void TComPort::closePort()
             throw EComPort(ComPortOperation::Purge, code);
         }
     }
-    serial_->close();
+    closeSerial();
     serial_->clearError();
     lossPending_ = false;
 }
@@ -149,11 +167,26 @@ void TComPort::handleError(QSerialPort::SerialPortError error)
     // has left its reading code.
     if (lossPending_) return;
     if (error == QSerialPort::ResourceError || serial_platform::lineHungUp(handleOf(serial_))) {
-        lossPending_ = true;
-        QMetaObject::invokeMethod(this, &TComPort::loseLine, Qt::QueuedConnection);
+        noticeLoss();
         return;
     }
     serial_->clearError();
+}
+
+// The watch wakes when bytes arrive (Qt reads them) and when the line hangs up, whether or not Qt
+// reports anything then.
+void TComPort::checkHangUp()
+{
+    if (lossPending_ || !serial_->isOpen()) return;
+    if (serial_platform::lineHungUp(handleOf(serial_))) noticeLoss();
+}
+
+void TComPort::noticeLoss()
+{
+    lossPending_ = true;
+    // A hung-up line stays ready; the watch is quiet from here until the close.
+    if (hangUpWatch_) hangUpWatch_->setEnabled(false);
+    QMetaObject::invokeMethod(this, &TComPort::loseLine, Qt::QueuedConnection);
 }
 
 void TComPort::loseLine()
@@ -161,7 +194,7 @@ void TComPort::loseLine()
     if (!lossPending_) return;
     lossPending_ = false;
     if (!serial_->isOpen()) return;
-    serial_->close();
+    closeSerial();
     serial_->clearError();
     Q_EMIT lineLost();
 }

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QSerialPort>
+#include <QSocketNotifier>
 
 #include "link/ecom_port.h"
 
@@ -51,11 +52,17 @@ Q_SIGNALS:
 private:
     void readAvailable();
     void handleError(QSerialPort::SerialPortError error);
+    void checkHangUp();
+    void noticeLoss();
     void loseLine();
+    void closeSerial();
     [[noreturn]] void failAndClose(ComPortOperation operation, int errorCode);
     int lastErrorCode() const;
 
     QSerialPort* serial_;
     std::string port_ = "COM1";
     bool lossPending_ = false;
+    // Watches the open line for its hang-up (see serial_platform::openHangUpWatch); none while
+    // closed or where the system offers no such watch.
+    QSocketNotifier* hangUpWatch_ = nullptr;
 };

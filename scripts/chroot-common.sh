@@ -1,19 +1,32 @@
 # shellcheck shell=bash
-# Shared by scripts/try-deb-in-chroot and scripts/try-fresh-debian, which source it: a minimal
-# Debian 12 root as `debootstrap --variant=minbase` leaves it, made once and kept as a tarball,
-# the few mounts that programs in such a root need, an X display inside it, and cleanup.
+# Shared by scripts/try-deb-in-chroot, scripts/try-fresh-debian and scripts/debian-root, which
+# source it: a minimal Debian root as `debootstrap --variant=minbase` leaves it, made once and kept
+# as a tarball, the few mounts that programs in such a root need, an X display inside it, and
+# cleanup.
 # The sourcing script runs as root under `set -euo pipefail` and sets `trap chroot_cleanup EXIT`.
 #
 # Environment:
 #   ORVALLO_CACHE  where the bare root ($suite-minbase.tar) and the packages that apt downloaded
 #                  into the roots are kept; default ~/.cache/orvallo. FRESH=1 empties both first,
 #                  so the bare root is made anew with debootstrap and every package downloaded.
-#   MIRROR         the Debian mirror; default the one that this machine's apt uses for bookworm.
+#   DEBIAN         the release, 12 (bookworm, the default) or 13 (trixie).
+#   MIRROR         the Debian mirror; default the one that this machine's apt uses for that release,
+#                  or else for any Debian release (one archive holds them all).
 
-suite=bookworm
+# debian_suite NUMBER: the suite name of a Debian release this project is tried on.
+debian_suite() {
+  case "$1" in
+    12) echo bookworm ;;
+    13) echo trixie ;;
+    *) echo "unknown Debian release '$1' (12 or 13)" >&2; return 1 ;;
+  esac
+}
+
+debian_release="${DEBIAN:-12}"
+suite="$(debian_suite "$debian_release")"
 cache_dir="${ORVALLO_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/orvallo}"
 base_tar="$cache_dir/$suite-minbase.tar"
-apt_archives="$cache_dir/apt-archives"
+apt_archives="$cache_dir/$suite-apt-archives"
 
 say() { echo "== $*"; }
 
@@ -41,9 +54,12 @@ host_mirror_for() {
   } | sed -n 1p
 }
 
+# This machine's apt may know only its own release; the same archive serves the others.
 mirror="${MIRROR:-$(host_mirror_for "$suite")}"
+mirror="${mirror:-$(host_mirror_for bookworm)}"
 mirror="${mirror:-http://deb.debian.org/debian}"
 security_mirror="$(host_mirror_for "$suite-security")"
+security_mirror="${security_mirror:-$(host_mirror_for bookworm-security)}"
 
 mounted=()
 started=()

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QScreen>
 
+#include "startup/utf8_locale.h"
 #include "ui/tform1.h"
 #include "ui/window_font.h"
 
@@ -26,6 +27,7 @@ QString exceptionClassName(const std::exception& error)
 
 int main(int argc, char* argv[])
 {
+    chooseUtf8CharacterLocale();
     QApplication application(argc, argv);
     QApplication::setFont(windowFont());
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/orvallo-32.png")));

@@ -44,18 +44,44 @@ TEST_F(CliTest, WrongUsageExitsTwoAndSaysWhy)
     EXPECT_THAT(version.out, StartsWith("orvallo-cli "));
 }
 
-TEST(Executable, RunsWithoutADisplayAndExitsTwoOnABadOption)
+// Scripts, cron jobs and minimal systems run it in the C locale, or with a language that is not
+// installed; Qt says nothing of its own there either, and a byte outside ASCII comes out as it
+// does in a UTF-8 locale.
+TEST(Executable, RunsWithoutADisplayAndExitsTwoOnABadOptionInAnyLocale)
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(name);
-    process.setProcessEnvironment(environment);
-    process.start(ORVALLO_CLI_EXECUTABLE, {"read", "--no-such-option"});
-    ASSERT_TRUE(process.waitForFinished(30000));
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 2);
-    EXPECT_EQ(process.readAllStandardError().toStdString(), usageError("Unknown option 'no-such-option'."));
-    EXPECT_THAT(process.readAllStandardOutput().toStdString(), IsEmpty());
+    const char* const localeNames[] = {"LC_ALL", "LC_CTYPE", "LANG", "LANGUAGE"};
+    auto runIn = [&](const std::vector<std::pair<const char*, const char*>>& locale, const QStringList& arguments) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(name);
+        for (const char* name : localeNames) environment.remove(name);
+        for (const auto& [name, value] : locale) environment.insert(name, value);
+        process.setProcessEnvironment(environment);
+        process.start(ORVALLO_CLI_EXECUTABLE, arguments);
+        EXPECT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 2);
+        EXPECT_THAT(process.readAllStandardOutput().toStdString(), IsEmpty());
+        return process.readAllStandardError().toStdString();
+    };
+    const QStringList latin1Option = {"read", QString::fromLatin1("--f\xf6\xf6")};
+    const std::string latin1Message = runIn({{"LC_ALL", "C.UTF-8"}}, latin1Option);
+
+    const std::vector<std::pair<const char*, const char*>> locales[] = {
+        {},
+        {{"LC_ALL", "C"}},
+        {{"LANG", "C"}},
+        {{"LC_ALL", "POSIX"}, {"LANG", "C.UTF-8"}},
+        {{"LANG", "xx_NOWHERE.UTF-8"}},
+        {{"LANG", "C.UTF-8"}, {"LC_CTYPE", "C"}},
+    };
+    for (const auto& locale : locales) {
+        std::string shown;
+        for (const auto& [name, value] : locale) shown += std::string(name) + "=" + value + " ";
+        SCOPED_TRACE(shown.empty() ? "no locale set" : shown);
+        EXPECT_EQ(runIn(locale, {"read", "--no-such-option"}), usageError("Unknown option 'no-such-option'."));
+        EXPECT_EQ(runIn(locale, latin1Option), latin1Message);
+    }
 }
 
 TEST(Executable, CtrlCEndsAMonitorWithStatusZero)

@@ -78,6 +78,24 @@ TEST_F(PortTest, HangUpClosesThePortOnceWithoutSpinning)
                 ThrowsMessage<EComPort>(StrEq("WriteFile function failed (win error code: 9)")));
 }
 
+// Each open watches its own line: a port opened again after a loss notices the next one too.
+TEST_F(PortTest, APortOpenedAgainNoticesTheNextHangUp)
+{
+    QSignalSpy lost(&port, &TComPort::lineLost);
+    tracker.hangUp();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !port.Connected(); }, 2000));
+
+    TrackerEmulator second;
+    port.choosePort(second.portPath());
+    ASSERT_TRUE(port.Connected());
+    second.send("$QVPAR107\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.find("$QVPAR107") != std::string::npos; }, 2000));
+    second.hangUp();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !port.Connected(); }, 2000));
+    for (int turn = 0; turn < 20; ++turn) QCoreApplication::processEvents();
+    EXPECT_EQ(lost.count(), 2);
+}
+
 TEST_F(PortTest, ClosingTwiceAndSendingOnAClosedPort)
 {
     port.closePort();

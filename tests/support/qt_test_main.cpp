@@ -8,11 +8,13 @@
 #include <QCoreApplication>
 #include <QFont>
 
+#include "startup/utf8_locale.h"
 #include "tests/support/own_lock_folders.h"
 
 int main(int argc, char** argv)
 {
     useOwnLockFolders();  // before Qt or the tests start a thread
+    chooseUtf8CharacterLocale();  // as the programs do: Qt quiet in the C locale of a minimal system
     ::testing::InitGoogleMock(&argc, argv);
     // Window tests never need a display; test discovery runs them without CTest's environment.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -108,7 +108,7 @@ TEST_F(WindowTest, TextsSetByTheProgramAreShownWholeAndUnchanged)
 TEST_F(WindowTest, TabEntersEachRadioPairAtItsCheckedButton)
 {
     form->show();
-    QApplication::setActiveWindow(form.get());
+    form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
 
     auto tabPath = [](QWidget* start, int steps) {
@@ -319,7 +319,7 @@ TEST_F(WindowTest, TextsTheProgramSetsShowTheirBeginning)
 TEST_F(WindowTest, StartingATransferPassesTheFocusOnWithoutSelectingTheMonitor)
 {
     form->show();
-    QApplication::setActiveWindow(form.get());
+    form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     for (QPushButton* button : {ui().Button1, ui().Button2}) {
         SCOPED_TRACE(button->text().toStdString());
