@@ -190,7 +190,7 @@ if [ -f "$mime" ]; then
     # from it alone must name the type for *.orv.
     mkdir -p "$tmp/mime/packages"
     cp "$mime" "$tmp/mime/packages/"
-    built="$(update-mime-database "$tmp/mime" 2>&1)" || true
+    built="$(XDG_DATA_DIRS="$tmp" XDG_DATA_HOME="$tmp" update-mime-database "$tmp/mime" 2>&1)" || true
     check "update-mime-database takes it${built:+: $built}" test -z "$built"
     check "shared-mime-info gives *.orv the type application/x-orvallo-configuration" \
       grep -q '^[0-9]*:application/x-orvallo-configuration:\*\.orv$' "$tmp/mime/globs2"

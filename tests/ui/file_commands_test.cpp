@@ -171,7 +171,9 @@ protected:
         else
             static_cast<QObject*>(form.get())->event(&release);
         outcome.dropped = release.isAccepted();
-        if (outcome.dropped) EXPECT_EQ(release.dropAction(), Qt::CopyAction);  // never a move
+        if (outcome.dropped) {
+            EXPECT_EQ(release.dropAction(), Qt::CopyAction);  // never a move
+        }
         showQueuedBoxes();
         return outcome;
     }

@@ -14,6 +14,7 @@
 
 #include <sys/stat.h>
 
+#include "core/application_title.h"
 #include "core/config_file.h"
 #include "core/tracker_config.h"
 #include "tests/support/file_bytes.h"
@@ -108,7 +109,7 @@ protected:
     QJsonObject waitForWindow(const std::function<bool(const QJsonObject&)>& done)
     {
         QJsonObject last;
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] {
                 if (program.state() == QProcess::NotRunning) return true;
                 const std::optional<QJsonObject> shown = snapshot();
@@ -183,7 +184,8 @@ TEST_F(ProgramStartTest, FileThatCannotBeOpenedGivesOpensBoxOverTheDefaults)
         start({row.argument});
         const QJsonObject shown = waitForWindow([](const QJsonObject& s) { return !s["boxes"].toArray().isEmpty(); });
         if (!skipReason.empty()) GTEST_SKIP() << skipReason;
-        const QJsonArray box{QJsonObject{{"title", "Orvallo"}, {"text", row.error}, {"critical", true}}};
+        const QString title = QString::fromStdString(applicationTitle(ORVALLO_PROGRAM));
+        const QJsonArray box{QJsonObject{{"title", title}, {"text", row.error}, {"critical", true}}};
         EXPECT_EQ(jsonText(shown["boxes"]), jsonText(box));
         EXPECT_EQ(jsonText(shown["fields"]), jsonText(defaults));
         stop();
@@ -212,9 +214,13 @@ TEST_F(ProgramStartTest, WrongCommandLineGivesTheUsageAndNoWindow)
         EXPECT_EQ(program.exitCode(), row.exitCode);
         const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
         const QString err = QString::fromLocal8Bit(program.readAllStandardError());
-        const QString& usage = row.usageOnError ? err : out;
-        EXPECT_TRUE(usage.contains("Usage: orvallo [FILE]\n")) << usage.toStdString();
-        EXPECT_EQ((row.usageOnError ? out : err).toStdString(), "");
+        // Qt may add its own notes on standard error; the usage goes to one stream only.
+        const QString usage = QStringLiteral("Usage: orvallo [FILE]\n");
+        EXPECT_EQ(err.contains(usage), row.usageOnError) << err.toStdString();
+        EXPECT_EQ(out.contains(usage), !row.usageOnError) << out.toStdString();
+        if (row.usageOnError) {
+            EXPECT_EQ(out.toStdString(), "");
+        }
         EXPECT_FALSE(QFile::exists(probeFile())) << "a window was shown";
     }
 }
