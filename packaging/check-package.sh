@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
 # Builds the Debian package from an already built tree into a temporary folder and checks what a
 # user would get from it: the program, the desktop entry that starts it, the icons that entry
-# names, the manual page, and the control fields, Depends above all.
+# names, the file type of .orv files that it opens, the manual page, the licence and changelog,
+# and the control fields, Depends above all. Where lintian is installed, it judges the package
+# too, and any error it finds fails the check.
 #
-# Usage: check-package.sh BUILD_DIR/CPackConfig.cmake VERSION
+# Usage: check-package.sh BUILD_DIR/CPackConfig.cmake VERSION MAINTAINER SOURCE_LICENSE
 set -euo pipefail
 
-if [ $# -ne 2 ]; then
-  echo "usage: $0 CPackConfig.cmake VERSION" >&2
+if [ $# -ne 4 ]; then
+  echo "usage: $0 CPackConfig.cmake VERSION MAINTAINER SOURCE_LICENSE" >&2
   exit 2
 fi
 config="$1"
 version="$2"
+maintainer="$3"
+source_license="$4"
 
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
@@ -53,7 +57,9 @@ expect_field Package orvallo
 expect_field Version "$version"
 expect_field Architecture "$arch"
 expect_field Section hamradio
-expect_field Maintainer "Orvallo developers <orvallo@localhost>"
+expect_field Maintainer "$maintainer"
+check "the maintainer's address is a mail address on a named host, not localhost" \
+  grep -Eq '^[^<>]+ <[^@<> ]+@[A-Za-z0-9-]+(\.[A-Za-z0-9-]+)+>$' <<<"$maintainer"
 description="$(field Description)"
 check "Description has a summary line and a long text" \
   test "$(printf '%s\n' "$description" | wc -l)" -ge 2
@@ -75,7 +81,13 @@ for path in /usr/bin/orvallo \
             /usr/share/icons/hicolor/32x32/apps/orvallo.png \
             /usr/share/icons/hicolor/128x128/apps/orvallo.png \
             /usr/share/icons/hicolor/scalable/apps/orvallo.svg \
-            /usr/share/man/man1/orvallo.1.gz; do
+            /usr/share/man/man1/orvallo.1.gz \
+            /usr/share/mime/packages/orvallo.xml \
+            /usr/share/icons/hicolor/32x32/mimetypes/application-x-orvallo-configuration.png \
+            /usr/share/icons/hicolor/128x128/mimetypes/application-x-orvallo-configuration.png \
+            /usr/share/icons/hicolor/scalable/mimetypes/application-x-orvallo-configuration.svg \
+            /usr/share/doc/orvallo/copyright \
+            /usr/share/doc/orvallo/changelog.gz; do
   check "contains $path" grep -qx -- "$path" <<<"$paths"
 done
 check "installs nothing outside /usr" \
@@ -133,7 +145,11 @@ if [ -f "$desktop" ]; then
   entry() { sed -n "s/^$1=//p" "$desktop"; }
   exec_line="$(entry Exec)"
   program="${exec_line%% *}"
-  check "the desktop entry starts '$program' with no arguments" test "$exec_line" = "$program"
+  # %f: one local file, the one double-clicked; the program takes at most one.
+  check "the desktop entry starts '$program' with the file opened (Exec=$exec_line)" \
+    test "$exec_line" = "$program %f"
+  check "the desktop entry opens .orv files (MimeType=$(entry MimeType))" \
+    grep -qx 'MimeType=\(.*;\)\?application/x-orvallo-configuration;\(.*;\)\?' "$desktop"
   check "the desktop entry's program /usr/bin/$program is in the package" \
     grep -qx -- "/usr/bin/$program" <<<"$paths"
   icon="$(entry Icon)"
@@ -151,6 +167,67 @@ if [ -f "$desktop" ]; then
   else
     echo "skipped: desktop-file-validate is not installed (Debian package desktop-file-utils)"
   fi
+fi
+
+# --- the .orv file type ---------------------------------------------------------------------
+mime="$root/usr/share/mime/packages/orvallo.xml"
+if [ -f "$mime" ]; then
+  check "the MIME type application/x-orvallo-configuration is declared" \
+    grep -q '<mime-type type="application/x-orvallo-configuration">' "$mime"
+  check "its glob is *.orv" grep -q '<glob pattern="\*\.orv"/>' "$mime"
+  check "it has a comment in English" grep -q '<comment>[^<]\+</comment>' "$mime"
+  check "it has a comment in Slovenian" grep -q '<comment xml:lang="sl">[^<]\+</comment>' "$mime"
+  file_icon=application-x-orvallo-configuration
+  check "its icon is in the package in every size" \
+    test -f "$icons/32x32/mimetypes/$file_icon.png" -a -f "$icons/128x128/mimetypes/$file_icon.png" \
+         -a -f "$icons/scalable/mimetypes/$file_icon.svg"
+  for size in 32 128; do
+    check "the ${size}x${size} file icon is the program's" \
+      cmp -s "$icons/${size}x${size}/mimetypes/$file_icon.png" "$icons/${size}x${size}/apps/orvallo.png"
+  done
+  if command -v update-mime-database >/dev/null; then
+    # What shared-mime-info makes of the file once the package is installed: a database built
+    # from it alone must name the type for *.orv.
+    mkdir -p "$tmp/mime/packages"
+    cp "$mime" "$tmp/mime/packages/"
+    built="$(XDG_DATA_DIRS="$tmp" XDG_DATA_HOME="$tmp" update-mime-database "$tmp/mime" 2>&1)" || true
+    check "update-mime-database takes it${built:+: $built}" test -z "$built"
+    check "shared-mime-info gives *.orv the type application/x-orvallo-configuration" \
+      grep -q '^[0-9]*:application/x-orvallo-configuration:\*\.orv$' "$tmp/mime/globs2"
+  else
+    echo "skipped: update-mime-database is not installed (Debian package shared-mime-info)"
+  fi
+fi
+
+# --- licence and changelog --------------------------------------------------------------------
+copyright="$root/usr/share/doc/orvallo/copyright"
+if [ -f "$copyright" ]; then
+  check "the copyright file is in Debian's machine-readable form" \
+    grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$copyright"
+  check "the copyright file gives the licence GPL-3.0-or-later for every file" \
+    grep -qx 'License: GPL-3.0-or-later' "$copyright"
+  check "the copyright file points to Debian's copy of the GPL 3" \
+    grep -q '/usr/share/common-licenses/GPL-3' "$copyright"
+fi
+if [ -f /usr/share/common-licenses/GPL-3 ]; then
+  check "the sources' LICENSE is the GPL 3 as Debian ships it, byte for byte" \
+    cmp -s "$source_license" /usr/share/common-licenses/GPL-3
+fi
+changelog="$root/usr/share/doc/orvallo/changelog.gz"
+if [ -f "$changelog" ]; then
+  check "the changelog's newest entry is version $version" \
+    grep -q "^orvallo ($version) " <<<"$(gzip -dc "$changelog")"
+fi
+
+# --- Debian's own judgement -------------------------------------------------------------------
+if command -v lintian >/dev/null; then
+  # Warnings and notes are shown; an error fails the check.
+  findings="$(lintian --tag-display-limit 0 "$deb" 2>&1 || true)"
+  [ -z "$findings" ] || printf '%s\n' "$findings" | sed 's/^/   lintian: /'
+  errors="$(grep '^E: ' <<<"$findings" || true)"
+  check "lintian finds no error${errors:+: $errors}" test -z "$errors"
+else
+  echo "skipped: lintian is not installed, Debian's checks of the package are not run"
 fi
 
 if [ "$failures" -ne 0 ]; then

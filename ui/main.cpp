@@ -1,5 +1,6 @@
 #include <cxxabi.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <QScreen>
 
 #include "startup/utf8_locale.h"
+#include "ui/program_arguments.h"
 #include "ui/tform1.h"
 #include "ui/window_font.h"
 
@@ -32,6 +34,17 @@ int main(int argc, char* argv[])
     QApplication::setFont(windowFont());
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/orvallo-32.png")));
 
+    // After QApplication, which takes Qt's own options out of the arguments.
+    const ProgramArguments arguments = parseProgramArguments(QApplication::arguments().mid(1));
+    if (arguments.action == ProgramArguments::Action::Help) {
+        std::fputs(programUsage().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    if (arguments.action == ProgramArguments::Action::Wrong) {
+        std::fputs(("orvallo: " + arguments.problem + "\n" + programUsage()).toLocal8Bit().constData(), stderr);
+        return 2;
+    }
+
     std::unique_ptr<TForm1> window;
     try {
         window = std::make_unique<TForm1>("COM1");
@@ -47,5 +60,8 @@ int main(int argc, char* argv[])
         window->move(frame.topLeft());
     }
     window->show();
+    // A file named at start (a double click in the file manager) opens as Open's dialog would
+    // open it; a failure shows its box over the window once the event loop runs.
+    if (arguments.file) window->errorReporter().run([&] { window->openFile(*arguments.file); });
     return QApplication::exec();
 }

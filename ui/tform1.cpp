@@ -2,8 +2,12 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
 #include <QRadioButton>
 #include <QTimer>
 
@@ -14,6 +18,7 @@
 #include "storage/config_file_io.h"
 #include "ui/centred_message_box.h"
 #include "ui/file_dialogs.h"
+#include "ui/file_drop.h"
 #include "ui/text_bytes.h"
 #include "ui/typing_rules.h"
 #include "ui/window_file_dialogs.h"
@@ -76,6 +81,7 @@ TForm1::TForm1(std::string startPort, PortLister ports, ErrorReporter::Presenter
     Timer1->setInterval(kReadPeriodMs);
     Timer2->setInterval(kWritePeriodMs);
     connectHandlers();
+    acceptFileDrops();
 
     // A default longer than its field shows its beginning too.
     for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->setCursorPosition(0);
@@ -289,7 +295,60 @@ void TForm1::Odpri1Click()
 {
     const std::optional<QString> path = fileDialogs_->askOpenPath();
     if (!path) return;
+    openFile(*path);
+}
+
+void TForm1::openFile(const QString& path)
+{
     // Every line is read before any field changes, so a failed read leaves the window as it was.
-    const TrackerConfig opened = readConfigFile(loadConfigFileBytes(*path));
+    const TrackerConfig opened = readConfigFile(loadConfigFileBytes(path));
     config.setConfig(opened);
+}
+
+// Only a drag that carries exactly one local file is taken; anything else is refused at the
+// window's edge, without a box, and the pointer shows it.
+void TForm1::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (droppedFile(event->mimeData()))
+        acceptAsCopy(*event);
+    else
+        event->ignore();
+}
+
+void TForm1::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (droppedFile(event->mimeData()))
+        acceptAsCopy(*event);
+    else
+        event->ignore();
+}
+
+void TForm1::dropEvent(QDropEvent* event)
+{
+    const std::optional<QString> path = droppedFile(event->mimeData());
+    if (!path) {
+        event->ignore();
+        return;
+    }
+    acceptAsCopy(*event);
+    // A failure shows its box once the drop has ended, so the program the file came from is
+    // not kept waiting for its answer.
+    reporter_.run([this, &path] { openFile(*path); });
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    // A text field would take a dragged file as the text of its name; refused there, the drag
+    // goes on to the window, which opens the file wherever on it it is dropped.
+    if (event->type() == QEvent::DragEnter && static_cast<QDragEnterEvent*>(event)->mimeData()->hasUrls()) {
+        event->ignore();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::acceptFileDrops()
+{
+    setAcceptDrops(true);
+    for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->installEventFilter(this);
 }

@@ -49,6 +49,10 @@ public:
     void ShraniKot1Click();  // Save As
     void Odpri1Click();      // Open
 
+    // What Open does once its dialog has given a path; a file named on the command line or
+    // dropped on the window opens the same way.
+    void openFile(const QString& path);
+
     // Tests answer the file dialogs through this seam.
     void setFileDialogs(std::unique_ptr<FileDialogs> dialogs);
 
@@ -69,6 +73,11 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // A file dragged onto the window opens as if chosen in Open's dialog.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControlTables();
@@ -76,6 +85,7 @@ private:
     void connectHandlers();
     void startTransfer();
     void syncRadioFocus();
+    void acceptFileDrops();
 
     std::string startPort_;
     ErrorReporter reporter_;

@@ -7,13 +7,17 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include "core/config_file.h"
 #include "core/errors.h"
@@ -142,6 +146,44 @@ protected:
     }
 
     TrackerConfig shown() const { return form->config.readConfig(); }
+
+    // Drags `data` onto `target` (the window, or one of its controls) and drops it there, as a
+    // file manager does, then shows the boxes the drop queued. Says whether the drag was taken
+    // and the drop accepted.
+    struct DropOutcome {
+        bool entered = false;
+        bool dropped = false;
+    };
+    DropOutcome drop(QMimeData* data, QWidget* target = nullptr)
+    {
+        if (!target) target = form.get();
+        const QPoint at = target->rect().center();
+        const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+        QDragEnterEvent enter(at, offered, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        DropOutcome outcome;
+        outcome.entered = enter.isAccepted();
+        // Qt hands the drop to the widget that took the drag; one refused there is not even
+        // delivered, so it goes to the window's handler directly, as if a system delivered it.
+        QDropEvent release(at, offered, data, Qt::LeftButton, Qt::NoModifier);
+        if (outcome.entered)
+            QCoreApplication::sendEvent(target, &release);
+        else
+            static_cast<QObject*>(form.get())->event(&release);
+        outcome.dropped = release.isAccepted();
+        if (outcome.dropped) {
+            EXPECT_EQ(release.dropAction(), Qt::CopyAction);  // never a move
+        }
+        showQueuedBoxes();
+        return outcome;
+    }
+
+    DropOutcome dropFiles(const QList<QUrl>& urls, QWidget* target = nullptr)
+    {
+        QMimeData data;
+        data.setUrls(urls);
+        return drop(&data, target);
+    }
 
     QTemporaryDir folder;
     AnsweringDialogs* dialogs = nullptr;
@@ -543,6 +585,112 @@ TEST_F(FileCommandsTest, OpenDialogAcceptsAMissingNameAndOffersTheLastChosenFile
     EXPECT_THAT(filterShown, ElementsAre("orv (*.orv)", "orv (*.orv)"));
     EXPECT_EQ(fileShown.value(1), pathOf("missing.orv"));
     EXPECT_THAT(errors, ElementsAre("File not found."));
+}
+
+TEST_F(FileCommandsTest, DroppedFileOpensAsOpenDoes)
+{
+    const TrackerConfig edited = editedConfig();
+    writeBytes(pathOf("club.orv"), writeConfigFile(edited));
+    writeBytes(pathOf("dropped on a field.orv"), writeConfigFile(otherConfig(edited)));
+
+    // The window itself, and a text field, which would otherwise take the file's name as text.
+    const DropOutcome onWindow = dropFiles({QUrl::fromLocalFile(pathOf("club.orv"))});
+    EXPECT_TRUE(onWindow.entered);
+    EXPECT_TRUE(onWindow.dropped);
+    EXPECT_EQ(shown(), edited);
+
+    const DropOutcome onField = dropFiles({QUrl::fromLocalFile(pathOf("dropped on a field.orv"))}, ui().Edit1);
+    EXPECT_TRUE(onField.dropped);
+    EXPECT_EQ(shown(), otherConfig(edited));
+    EXPECT_THAT(errors, IsEmpty());
+
+    // Text dragged between the fields still lands in the field.
+    QMimeData text;
+    text.setText("WIDE");
+    EXPECT_FALSE(drop(&text).entered);
+    EXPECT_EQ(shown(), otherConfig(edited));
+}
+
+TEST_F(FileCommandsTest, DropOfAnythingButOneLocalFileIsRefusedWithoutABox)
+{
+    writeBytes(pathOf("a.orv"), writeConfigFile(defaultTrackerConfig()));
+    writeBytes(pathOf("b.orv"), writeConfigFile(defaultTrackerConfig()));
+    const struct {
+        const char* name;
+        QList<QUrl> urls;
+    } rows[] = {
+        {"two files", {QUrl::fromLocalFile(pathOf("a.orv")), QUrl::fromLocalFile(pathOf("b.orv"))}},
+        {"a web address", {QUrl("https://example.org/club.orv")}},
+        {"a file on another computer", {QUrl("sftp://host/club.orv")}},
+        {"no address at all", {}},
+    };
+    const TrackerConfig edited = editedConfig();
+    form->config.setConfig(edited);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (QWidget* target : {static_cast<QWidget*>(form.get()), static_cast<QWidget*>(ui().Edit9)}) {
+            const DropOutcome outcome = dropFiles(row.urls, target);
+            EXPECT_FALSE(outcome.entered);
+            EXPECT_FALSE(outcome.dropped);
+        }
+    }
+    EXPECT_EQ(shown(), edited);
+    EXPECT_THAT(errors, IsEmpty());
+}
+
+TEST_F(FileCommandsTest, FailedDropReportsAsOpenAndChangesNoField)
+{
+    ASSERT_TRUE(QDir(folder.path()).mkdir("sub"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pathOf("fifo.orv")).constData(), 0600), 0);
+    const struct {
+        const char* name;
+        QString path;
+        std::string error;
+    } rows[] = {
+        {"missing file", pathOf("missing.orv"), "File not found."},
+        {"folder", pathOf("sub"), "File access denied."},
+        {"FIFO without a writer", pathOf("fifo.orv"), "File access denied."},  // must not block
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        errors.clear();
+        const TrackerConfig edited = editedConfig();
+        form->config.setConfig(edited);
+        EXPECT_TRUE(dropFiles({QUrl::fromLocalFile(row.path)}).dropped);
+        EXPECT_THAT(errors, ElementsAre(row.error));
+        EXPECT_EQ(shown(), edited);
+    }
+}
+
+TEST_F(FileCommandsTest, DropDuringATransferOpensAndTheTransferGoesOn)
+{
+    const TrackerConfig edited = editedConfig();
+    writeBytes(pathOf("club.orv"), writeConfigFile(edited));
+    const struct {
+        const char* name;
+        std::function<void()> start;
+        QTimer* timer;
+        int* step;
+    } rows[] = {
+        {"read", [this] { form->Button1Click(); }, form->Timer1, &form->readStep},
+        {"write", [this] { form->Button2Click(); }, form->Timer2, &form->writeStep},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        form->config.setConfig(defaultTrackerConfig());
+        row.start();
+        const int step = *row.step;
+        ASSERT_TRUE(row.timer->isActive());
+
+        EXPECT_TRUE(dropFiles({QUrl::fromLocalFile(pathOf("club.orv"))}).dropped);
+        EXPECT_EQ(shown(), edited);
+        EXPECT_EQ(*row.step, step);
+        EXPECT_TRUE(row.timer->isActive());
+        EXPECT_FALSE(ui().Button1->isEnabled());
+        row.timer->stop();
+        *row.step = kIdleStep;
+    }
+    EXPECT_THAT(errors, IsEmpty());
 }
 
 }  // namespace

@@ -1,0 +1,228 @@
+// The real program, started as a file manager or a shell starts it: `orvallo FILE` opens FILE as
+// Open does, a file it cannot open gives Open's box over the defaults, and a wrong command line
+// gives the usage and no window. The program runs on Qt's offscreen platform with a line of its
+// own in place of COM1 (tests/support/run_on_own_line.cpp); a probe plugin it loads reports what
+// it shows (tests/ui/probe).
+#include <optional>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+#include "core/application_title.h"
+#include "core/config_file.h"
+#include "core/tracker_config.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/tracker_emulator.h"
+#include "tests/ui/window_fixture.h"
+#include "tests/ui/window_snapshot.h"
+
+namespace {
+
+constexpr int kNoMounts = 125;  // run_on_own_line could not give the program its own line
+constexpr int kDeadlineMs = 20000;
+
+std::string jsonText(const QJsonValue& value)
+{
+    const QJsonDocument document = value.isObject() ? QJsonDocument(value.toObject()) : QJsonDocument(value.toArray());
+    return document.toJson(QJsonDocument::Indented).toStdString();
+}
+
+// A configuration unlike the defaults in every field, with Latin-1 bytes above 0x7F.
+TrackerConfig clubConfig()
+{
+    TrackerConfig config = defaultTrackerConfig();
+    for (int n = 0; n < kSlotCount; ++n) {
+        PathSlot& slot = config.slots[static_cast<std::size_t>(n)];
+        slot.path = "APRS S5" + std::to_string(n) + "KL-" + std::to_string(n + 1) + " WIDE2-1";
+        slot.frequency = "1448" + std::to_string(n) + "0";
+        slot.modulation = n % 2 ? Modulation::Afsk1200 : Modulation::Manchester2400;
+    }
+    config.parameters = {"120", "40", {{{"/", ">"}, {"\\", "k"}, {"\xE8", "R"}, {"/", "["}}}};
+    return config;
+}
+
+class ProgramStartTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        defaults = windowFields(*form);
+    }
+
+    void TearDown() override
+    {
+        stop();
+        WindowTest::TearDown();
+    }
+
+    void stop()
+    {
+        if (program.state() == QProcess::NotRunning) return;
+        program.terminate();
+        if (!program.waitForFinished(5000)) {
+            program.kill();
+            program.waitForFinished(5000);
+        }
+    }
+
+    QString pathOf(const QString& name) const { return folder.filePath(name); }
+    QString probeFile() const { return pathOf(".probe.json"); }
+
+    // Starts the program with `arguments` in the test's folder.
+    void start(const QStringList& arguments)
+    {
+        QFile::remove(probeFile());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        const QString pluginPaths = environment.value("QT_PLUGIN_PATH");
+        environment.insert("QT_PLUGIN_PATH", QStringLiteral(ORVALLO_PROBE_PLUGIN_DIR) +
+                                                 (pluginPaths.isEmpty() ? QString() : ":" + pluginPaths));
+        environment.insert("QT_QPA_GENERIC_PLUGINS", "orvallowindowprobe");
+        environment.insert("ORVALLO_WINDOW_PROBE_FILE", probeFile());
+        program.setProcessEnvironment(environment);
+        program.setWorkingDirectory(folder.path());
+        program.start(QStringLiteral(ORVALLO_LAUNCHER),
+                      QStringList{QString::fromStdString(tracker.portPath()), QStringLiteral(ORVALLO_PROGRAM)} + arguments);
+        ASSERT_TRUE(program.waitForStarted(kDeadlineMs));
+    }
+
+    // The probe's last report, or nothing before its first.
+    std::optional<QJsonObject> snapshot() const
+    {
+        QFile file(probeFile());
+        if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+        const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+        if (!document.isObject()) return std::nullopt;
+        return document.object();
+    }
+
+    // Waits until the program shows its window and `done` holds for what it shows; gives the
+    // last snapshot. A program that ends first fails the test, or skips it where it could not be
+    // given its own line.
+    QJsonObject waitForWindow(const std::function<bool(const QJsonObject&)>& done)
+    {
+        QJsonObject last;
+        (void)QTest::qWaitFor(
+            [&] {
+                if (program.state() == QProcess::NotRunning) return true;
+                const std::optional<QJsonObject> shown = snapshot();
+                if (!shown || !shown->contains("fields")) return false;
+                last = *shown;
+                return done(last);
+            },
+            kDeadlineMs);
+        if (program.state() == QProcess::NotRunning) {
+            if (program.exitCode() == kNoMounts) skipReason = program.readAllStandardError().toStdString();
+            else ADD_FAILURE() << "the program ended with " << program.exitCode() << ": "
+                               << program.readAllStandardError().toStdString();
+        }
+        return last;
+    }
+
+    // What the window shows after `config` was put into its fields.
+    QJsonObject fieldsShowing(const TrackerConfig& config)
+    {
+        form->config.setConfig(config);
+        return windowFields(*form);
+    }
+
+    QTemporaryDir folder;
+    TrackerEmulator tracker;
+    QProcess program;
+    QJsonObject defaults;
+    std::string skipReason;
+};
+
+TEST_F(ProgramStartTest, FileNamedAtStartOpensAsOpenDoes)
+{
+    const TrackerConfig club = clubConfig();
+    const QJsonObject expected = fieldsShowing(club);
+    const struct {
+        const char* name;
+        QString file;
+        QStringList arguments;
+    } rows[] = {
+        {"absolute path, as a file manager gives it", "club.orv", {pathOf("club.orv")}},
+        {"name in the working folder", "club.orv", {"club.orv"}},
+        {"blanks and letters beyond ASCII", "Klub Škofja Loka.orv", {pathOf("Klub Škofja Loka.orv")}},
+        {"name beginning with a dash, after --", "-club.orv", {"--", "-club.orv"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        writeBytes(pathOf(row.file), writeConfigFile(club));
+        start(row.arguments);
+        const QJsonObject shown = waitForWindow([&](const QJsonObject& s) { return s["fields"] == expected; });
+        if (!skipReason.empty()) GTEST_SKIP() << skipReason;
+        EXPECT_EQ(jsonText(shown["fields"]), jsonText(expected));
+        EXPECT_TRUE(shown["boxes"].toArray().isEmpty()) << jsonText(shown["boxes"]);
+        stop();
+    }
+}
+
+TEST_F(ProgramStartTest, FileThatCannotBeOpenedGivesOpensBoxOverTheDefaults)
+{
+    ASSERT_TRUE(QDir(folder.path()).mkdir("sub"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pathOf("fifo.orv")).constData(), 0600), 0);
+    const struct {
+        const char* name;
+        QString argument;
+        QString error;
+    } rows[] = {
+        {"missing file", "missing.orv", "File not found."},
+        {"folder", "sub", "File access denied."},
+        {"FIFO without a writer", "fifo.orv", "File access denied."},  // must not block
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        start({row.argument});
+        const QJsonObject shown = waitForWindow([](const QJsonObject& s) { return !s["boxes"].toArray().isEmpty(); });
+        if (!skipReason.empty()) GTEST_SKIP() << skipReason;
+        const QString title = QString::fromStdString(applicationTitle(ORVALLO_PROGRAM));
+        const QJsonArray box{QJsonObject{{"title", title}, {"text", row.error}, {"critical", true}}};
+        EXPECT_EQ(jsonText(shown["boxes"]), jsonText(box));
+        EXPECT_EQ(jsonText(shown["fields"]), jsonText(defaults));
+        stop();
+    }
+}
+
+TEST_F(ProgramStartTest, WrongCommandLineGivesTheUsageAndNoWindow)
+{
+    const struct {
+        const char* name;
+        QStringList arguments;
+        int exitCode;
+        bool usageOnError;
+    } rows[] = {
+        {"two files", {"a.orv", "b.orv"}, 2, true},
+        {"unknown option", {"--port"}, 2, true},
+        {"standard input", {"-"}, 2, true},
+        {"help", {"--help"}, 0, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        start(row.arguments);
+        ASSERT_TRUE(program.waitForFinished(kDeadlineMs));
+        if (program.exitCode() == kNoMounts) GTEST_SKIP() << program.readAllStandardError().toStdString();
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), row.exitCode);
+        const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
+        const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+        // Qt may add its own notes on standard error; the usage goes to one stream only.
+        const QString usage = QStringLiteral("Usage: orvallo [FILE]\n");
+        EXPECT_EQ(err.contains(usage), row.usageOnError) << err.toStdString();
+        EXPECT_EQ(out.contains(usage), !row.usageOnError) << out.toStdString();
+        if (row.usageOnError) {
+            EXPECT_EQ(out.toStdString(), "");
+        }
+        EXPECT_FALSE(QFile::exists(probeFile())) << "a window was shown";
+    }
+}
+
+}  // namespace
