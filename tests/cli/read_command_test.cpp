@@ -119,6 +119,8 @@ TEST_F(CliTest, ReadPipedIntoWriteCopiesOneTrackerToAnother)
     EXPECT_EQ(run({"verify", "--port", portOf(blank), "-"}, original.out).status, 0);
 }
 
+// POSIX paths and devices; the Windows file messages have tests of their own in storage/.
+#ifndef _WIN32
 TEST_F(CliTest, AReadIntoAFileThatCannotBeSavedFailsBeforeTheFirstRequest)
 {
     const struct {
@@ -138,3 +140,4 @@ TEST_F(CliTest, AReadIntoAFileThatCannotBeSavedFailsBeforeTheFirstRequest)
         EXPECT_TRUE(tracker.commands().empty());
     }
 }
+#endif

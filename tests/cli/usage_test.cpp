@@ -44,6 +44,8 @@ TEST_F(CliTest, WrongUsageExitsTwoAndSaysWhy)
     EXPECT_THAT(version.out, StartsWith("orvallo-cli "));
 }
 
+// The real executable, as a shell starts it; on Windows scripts/test-windows runs orvallo-cli.exe.
+#ifndef _WIN32
 TEST(Executable, RunsWithoutADisplayAndExitsTwoOnABadOption)
 {
     QProcess process;
@@ -81,3 +83,4 @@ TEST(Executable, CtrlCEndsAMonitorWithStatusZero)
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0);
 }
+#endif
