@@ -94,10 +94,6 @@ std::string EmulatorControl::answer(std::string_view request)
             return "ok";
         }
         if (wants("unplug", 1)) {
-            tracker->unplug();
-            return "ok";
-        }
-        if (wants("hang-up", 1)) {
             tracker->hangUp();
             return "ok";
         }

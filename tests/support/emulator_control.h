@@ -16,8 +16,7 @@
 //
 //   open                        a fresh tracker on the first free line: "ok LINE PTY"
 //   close LINE                  ends it: its line hangs up and the line is free again
-//   unplug LINE                 pulls its adapter out (TrackerEmulator::unplug)
-//   hang-up LINE                closes its line for good (TrackerEmulator::hangUp)
+//   unplug LINE                 hangs its line up (the program's port fails as a pulled adapter)
 //   silent LINE / answering LINE
 //   chunking LINE BYTES PAUSE_MS
 //   pace LINE BYTES_PER_SECOND

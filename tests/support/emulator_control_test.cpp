@@ -8,7 +8,6 @@
 #include <gmock/gmock.h>
 
 #include <fcntl.h>
-#include <termios.h>
 #include <unistd.h>
 
 using namespace std::string_literals;
@@ -68,12 +67,7 @@ TEST(EmulatorControl, DrivesATrackerAsTheInProcessEmulatorIsDriven)
     EXPECT_EQ(control.answer("commands 0"), "ok x2451564352310a");
     EXPECT_EQ(control.answer("clear 0"), "ok");
     EXPECT_EQ(control.answer("commands 0"), "ok");
-    // Unplugged: the line's speed drops to 0; hung up: the line is gone.
     EXPECT_EQ(control.answer("unplug 0"), "ok");
-    termios settings{};
-    ASSERT_EQ(::tcgetattr(program, &settings), 0);
-    EXPECT_EQ(::cfgetospeed(&settings), speed_t{B0});
-    EXPECT_EQ(control.answer("hang-up 0"), "ok");
     char byte = 0;
     EXPECT_EQ(::write(program, &byte, 1), -1);
     ::close(program);

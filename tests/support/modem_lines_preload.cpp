@@ -7,7 +7,7 @@
 // arrived. Loaded with LD_PRELOAD into Wine's processes (wineserver too), this library makes
 // TIOCMGET, TIOCMSET, TIOCMBIS and TIOCMBIC succeed on pseudo-terminal slaves while the line is
 // up (CTS, DSR and CD present, as a tracker on an adapter shows them), and fail with EIO once the
-// other end has hung up or set the line's speed to 0, as they do when an adapter is pulled out. Every other request and every
+// other end has hung up, as they do when an adapter is pulled out. Every other request and every
 // other file goes to the C library unchanged.
 #include <cerrno>
 #include <cstdarg>
@@ -17,7 +17,6 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <termios.h>
 
 namespace {
 
@@ -38,14 +37,11 @@ bool isPseudoTerminalSlave(int fd)
     return deviceMajor >= 136 && deviceMajor <= 143;
 }
 
-// A slave whose master was closed polls POLLHUP from then on; a line set to speed 0 (B0) has
-// been hung up the termios way, which the tracker emulator uses to pull its adapter out.
+// A slave whose master was closed polls POLLHUP from then on.
 bool otherEndHungUp(int fd)
 {
     pollfd line{fd, 0, 0};
-    if (::poll(&line, 1, 0) == 1 && (line.revents & POLLHUP) != 0) return true;
-    termios settings{};
-    return ::tcgetattr(fd, &settings) == 0 && ::cfgetospeed(&settings) == B0;
+    return ::poll(&line, 1, 0) == 1 && (line.revents & POLLHUP) != 0;
 }
 
 }  // namespace

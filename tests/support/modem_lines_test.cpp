@@ -35,32 +35,25 @@ const Request kModemLineRequests[] = {
 
 TEST(ModemLines, APseudoTerminalReportsItsLinesWhileUpAndFailsAsAPulledAdapterAfter)
 {
-    const struct {
-        const char* name;
-        void (TrackerEmulator::*lose)();
-    } ways[] = {{"hung up", &TrackerEmulator::hangUp}, {"unplugged (speed 0)", &TrackerEmulator::unplug}};
-    for (const auto& way : ways) {
-        SCOPED_TRACE(way.name);
-        TrackerEmulator tracker;
-        Descriptor line(tracker.portPath());
-        ASSERT_GE(line.fd, 0);
-        for (const Request& request : kModemLineRequests) {
-            SCOPED_TRACE(request.name);
-            int lines = TIOCM_DTR | TIOCM_RTS;
-            ASSERT_EQ(::ioctl(line.fd, request.number, &lines), 0) << errno;
-            if (request.number == TIOCMGET) {
-                EXPECT_EQ(lines, TIOCM_CTS | TIOCM_DSR | TIOCM_CD);
-            }
+    TrackerEmulator tracker;
+    Descriptor line(tracker.portPath());
+    ASSERT_GE(line.fd, 0);
+    for (const Request& request : kModemLineRequests) {
+        SCOPED_TRACE(request.name);
+        int lines = TIOCM_DTR | TIOCM_RTS;
+        ASSERT_EQ(::ioctl(line.fd, request.number, &lines), 0) << errno;
+        if (request.number == TIOCMGET) {
+            EXPECT_EQ(lines, TIOCM_CTS | TIOCM_DSR | TIOCM_CD);
         }
+    }
 
-        (tracker.*way.lose)();
-        for (const Request& request : kModemLineRequests) {
-            SCOPED_TRACE(request.name);
-            int lines = TIOCM_DTR;
-            errno = 0;
-            EXPECT_EQ(::ioctl(line.fd, request.number, &lines), -1);
-            EXPECT_EQ(errno, EIO);
-        }
+    tracker.hangUp();
+    for (const Request& request : kModemLineRequests) {
+        SCOPED_TRACE(request.name);
+        int lines = TIOCM_DTR;
+        errno = 0;
+        EXPECT_EQ(::ioctl(line.fd, request.number, &lines), -1);
+        EXPECT_EQ(errno, EIO);
     }
 }
 

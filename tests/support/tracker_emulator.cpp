@@ -226,16 +226,6 @@ void TrackerEmulator::hangUp()
     stop();
 }
 
-void TrackerEmulator::unplug()
-{
-    std::lock_guard lock(mutex_);
-    if (slave_ < 0) return;
-    termios settings{};
-    if (::tcgetattr(slave_, &settings) != 0) throwSystemError("tcgetattr");
-    ::cfsetspeed(&settings, B0);
-    if (::tcsetattr(slave_, TCSANOW, &settings) != 0) throwSystemError("tcsetattr");
-}
-
 void TrackerEmulator::wake() const
 {
     const std::uint64_t one = 1;

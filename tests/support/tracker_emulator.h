@@ -63,12 +63,6 @@ public:
     // Closes the line for good: the program's descriptor then polls POLLHUP, reads give 0 (end of
     // file) and writes fail with EIO. Answers not yet sent are dropped.
     void hangUp();
-    // Pulls the adapter out as Wine's serial driver can notice it: the line's speed becomes 0
-    // (B0, the hang-up of termios) while the pseudo-terminal stays open, and the modem-line
-    // library (modem_lines_preload.cpp) answers for it as for a removed device. Wine stops
-    // watching a port for good once its descriptor polls POLLHUP, so a closed line would leave a
-    // waiting program waiting; the program on Linux sees no difference until hangUp.
-    void unplug();
 
 private:
 #ifdef _WIN32
