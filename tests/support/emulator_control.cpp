@@ -59,6 +59,13 @@ std::string EmulatorControl::open()
 void EmulatorControl::close(int index)
 {
     lines_[static_cast<std::size_t>(index)].reset();
+    unlink(index);
+}
+
+// Without its link a port name leads nowhere, as Windows drops the COM port of a pulled adapter,
+// and never to a pseudo-terminal that the system has since handed to another program.
+void EmulatorControl::unlink(int index) const
+{
     if (!linksFolder_.empty()) std::filesystem::remove(std::filesystem::path(linksFolder_) / ("line" + std::to_string(index)));
 }
 
@@ -95,6 +102,7 @@ std::string EmulatorControl::answer(std::string_view request)
         }
         if (wants("unplug", 1)) {
             tracker->hangUp();
+            unlink(index);
             return "ok";
         }
         if (wants("silent", 1) || wants("answering", 1)) {

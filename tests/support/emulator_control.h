@@ -16,7 +16,8 @@
 //
 //   open                        a fresh tracker on the first free line: "ok LINE PTY"
 //   close LINE                  ends it: its line hangs up and the line is free again
-//   unplug LINE                 hangs its line up (the program's port fails as a pulled adapter)
+//   unplug LINE                 hangs its line up and drops its link: the program's port fails
+//                               as with a pulled adapter and cannot be opened until the next open
 //   silent LINE / answering LINE
 //   chunking LINE BYTES PAUSE_MS
 //   pace LINE BYTES_PER_SECOND
@@ -48,6 +49,7 @@ private:
     std::string open();
     void close(int index);
     void link(int index) const;
+    void unlink(int index) const;
 
     std::string linksFolder_;
     std::array<std::unique_ptr<TrackerEmulator>, kLines> lines_;

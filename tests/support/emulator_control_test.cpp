@@ -70,6 +70,7 @@ TEST(EmulatorControl, DrivesATrackerAsTheInProcessEmulatorIsDriven)
     EXPECT_EQ(control.answer("unplug 0"), "ok");
     char byte = 0;
     EXPECT_EQ(::write(program, &byte, 1), -1);
+    EXPECT_FALSE(std::filesystem::is_symlink(links + "/line0"));
     ::close(program);
 
     // A closed line is free for the next tracker, and its link follows.
