@@ -82,9 +82,11 @@ package: build
 windows:
 	@scripts/build-windows
 
-# The Windows build's tests under Wine, then its programs against the tracker emulator through a
-# Wine COM port, its window on a private X display and its installer. Never part of `make test`.
+# The Windows build's tests under Wine 10 (in a Debian 13 root that scripts/build-wine-root makes
+# once), then its programs against the tracker emulator through Wine COM ports, its window on a
+# private X display and its installer. Never part of `make test`.
 test-windows: build windows
+	@scripts/build-wine-root
 	@scripts/test-windows
 
 clean:

@@ -16,6 +16,7 @@
 #include "core/report_handling.h"
 #include "core/write_sequence.h"
 #include "storage/config_file_io.h"
+#include "ui/caption_layout.h"
 #include "ui/centred_message_box.h"
 #include "ui/file_dialogs.h"
 #include "ui/file_drop.h"
@@ -62,8 +63,7 @@ TForm1::TForm1(std::string startPort, PortLister ports, ErrorReporter::Presenter
       reporter_(this, std::move(presenter))
 {
     ui->setupUi(this);
-    // Labels size to their captions from their given corner.
-    for (QLabel* label : findChildren<QLabel*>()) label->adjustSize();
+    fitCaptions(this);
     ui->ProgressBar1->raise();  // in front of the slot boxes
     // Group box captions sit on the frame's top line, so the contents' given places fall inside.
     centralWidget()->setStyleSheet(QStringLiteral(

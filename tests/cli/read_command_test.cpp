@@ -121,6 +121,8 @@ TEST_F(CliTest, ReadPipedIntoWriteCopiesOneTrackerToAnother)
     EXPECT_EQ(run({"verify", "--port", portOf(blank), "-"}, original.out).status, 0);
 }
 
+// POSIX paths and devices; the Windows file messages have tests of their own in storage/.
+#ifndef _WIN32
 TEST_F(CliTest, AReadIntoAFileThatCannotBeSavedFailsBeforeTheFirstRequest)
 {
     const struct {
@@ -156,3 +158,4 @@ TEST_F(CliTest, AReadThatCannotBeSavedAfterAllGoesToStandardOutput)
     EXPECT_THAT(result.err, StartsWith("orvallo-cli: " + target.toStdString() + ": "));
     EXPECT_FALSE(QFile::exists(target));
 }
+#endif

@@ -44,9 +44,11 @@ TEST_F(CliTest, WrongUsageExitsTwoAndSaysWhy)
     EXPECT_THAT(version.out, StartsWith("orvallo-cli "));
 }
 
+// The real executable, as a shell starts it; on Windows scripts/test-windows runs orvallo-cli.exe.
 // Scripts, cron jobs and minimal systems run it in the C locale, or with a language that is not
 // installed; Qt says nothing of its own there either, and a byte outside ASCII comes out as it
 // does in a UTF-8 locale.
+#ifndef _WIN32
 TEST(Executable, RunsWithoutADisplayAndExitsTwoOnABadOptionInAnyLocale)
 {
     const char* const localeNames[] = {"LC_ALL", "LC_CTYPE", "LANG", "LANGUAGE"};
@@ -107,3 +109,4 @@ TEST(Executable, CtrlCEndsAMonitorWithStatusZero)
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0);
 }
+#endif

@@ -1,4 +1,5 @@
-// The serial port against a fake tracker on a real pseudo-terminal line.
+// The serial port against a fake tracker on a real pseudo-terminal line; on Windows (under Wine)
+// through a COM port mapped to the emulator program's pseudo-terminal.
 #include "link/tcom_port.h"
 
 #include <cerrno>
@@ -11,6 +12,7 @@
 
 #include "link/port_list.h"
 #include "link/port_names.h"
+#include "link/serial_platform.h"
 #include "tests/support/tracker_emulator.h"
 
 using ::testing::StartsWith;
@@ -18,6 +20,20 @@ using ::testing::StrEq;
 using ::testing::ThrowsMessage;
 
 namespace {
+
+using serial_platform::Failure;
+using serial_platform::failureCode;
+
+std::string withCode(const char* message, int code)
+{
+    return std::string(message) + " (win error code: " + std::to_string(code) + ")";
+}
+
+#ifdef _WIN32
+const std::string kMissingDevice = "COM77";  // no such port under Wine's mapping
+#else
+const std::string kMissingDevice = "/dev/does-not-exist";
+#endif
 
 struct PortTest : ::testing::Test {
     void SetUp() override
@@ -75,7 +91,7 @@ TEST_F(PortTest, HangUpClosesThePortOnceWithoutSpinning)
     for (int turn = 0; turn < 20; ++turn) QCoreApplication::processEvents();
     EXPECT_EQ(lost.count(), 1);
     EXPECT_THAT([&] { port.sendText("$QVPAR\n"); },
-                ThrowsMessage<EComPort>(StrEq("WriteFile function failed (win error code: 9)")));
+                ThrowsMessage<EComPort>(StrEq(withCode("WriteFile function failed", failureCode(Failure::NotOpen)))));
 }
 
 // Each open watches its own line: a port opened again after a loss notices the next one too.
@@ -102,7 +118,7 @@ TEST_F(PortTest, ClosingTwiceAndSendingOnAClosedPort)
     EXPECT_FALSE(port.Connected());
     port.closePort();  // nothing happens
     EXPECT_THAT([&] { port.sendText("$QVPAR\n"); },
-                ThrowsMessage<EComPort>(StrEq("WriteFile function failed (win error code: 9)")));
+                ThrowsMessage<EComPort>(StrEq(withCode("WriteFile function failed", failureCode(Failure::NotOpen)))));
     // Choosing the stored name of a closed port opens it again.
     port.choosePort(tracker.portPath());
     EXPECT_TRUE(port.Connected());
@@ -114,10 +130,10 @@ TEST_F(PortTest, ChoosingTheOpenDeviceDoesNothingAndAMissingOneFails)
     port.choosePort(tracker.portPath());
     EXPECT_TRUE(port.Connected());
 
-    EXPECT_THAT([&] { port.choosePort("/dev/does-not-exist"); },
-                ThrowsMessage<EComPort>(StrEq("Unable to open com port (win error code: 2)")));
+    EXPECT_THAT([&] { port.choosePort(kMissingDevice); },
+                ThrowsMessage<EComPort>(StrEq(withCode("Unable to open com port", failureCode(Failure::NotFound)))));
     EXPECT_FALSE(port.Connected());
-    EXPECT_EQ(port.Port(), "/dev/does-not-exist");  // the new name is kept
+    EXPECT_EQ(port.Port(), kMissingDevice);  // the new name is kept
     EXPECT_EQ(lost.count(), 0);
 }
 
@@ -125,7 +141,7 @@ TEST_F(PortTest, APortHeldByAnotherOpenIsRefused)
 {
     TComPort second;
     EXPECT_THAT([&] { second.choosePort(tracker.portPath()); },
-                ThrowsMessage<EComPort>(StrEq("Unable to open com port (win error code: 17)")));
+                ThrowsMessage<EComPort>(StrEq(withCode("Unable to open com port", serial_platform::portHeldCode()))));
     EXPECT_FALSE(second.Connected());
 }
 

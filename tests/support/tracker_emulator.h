@@ -15,6 +15,10 @@
 // port; a serving thread reads the other end, records every whole command the program sends,
 // answers requests from its own memory and applies writes to that memory, as the tracker does.
 // Every member may be called from any thread.
+//
+// On Windows (the test suites under Wine) the same class drives a tracker of the emulator
+// program instead (tracker_emulator_remote_windows.cpp): its pseudo-terminal is on the Linux
+// side, reached through a COM port that Wine maps to it.
 class TrackerEmulator {
 public:
     struct Slot {
@@ -35,7 +39,7 @@ public:
     TrackerEmulator(const TrackerEmulator&) = delete;
     TrackerEmulator& operator=(const TrackerEmulator&) = delete;
 
-    std::string portPath() const;  // "/dev/pts/7"
+    std::string portPath() const;  // "/dev/pts/7"; "COM9" on Windows
 
     // Memory, preset with the slots and parameters of a freshly configured tracker.
     void setSlot(int index, Slot slot);  // index 0..7, std::out_of_range otherwise
@@ -62,6 +66,13 @@ public:
     void hangUp();
 
 private:
+#ifdef _WIN32
+    std::string request(const std::string& words) const;  // the answer's values after "ok"
+    void stop();
+
+    int line_ = -1;
+    std::string portName_;
+#else
     using Clock = std::chrono::steady_clock;
     struct Piece {
         std::string bytes;
@@ -104,4 +115,5 @@ private:
     Clock::time_point nextWrite_{};
 
     std::thread thread_;
+#endif
 };

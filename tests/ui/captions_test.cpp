@@ -1,16 +1,29 @@
-// The captions in the face the window uses on this system (ui/window_font_*.cpp).
+// The captions in the face the window uses on this system (ui/window_font_*.cpp): the window is
+// built in that face, as the program builds it, and then every caption must fit its place.
 #include <QLabel>
 
 #include "tests/ui/window_fixture.h"
 #include "ui/window_font.h"
 
-TEST_F(WindowTest, EveryCaptionFitsItsPlace)
+TEST_F(WindowTest, EveryCaptionFitsItsPlaceInTheWindowsFace)
 {
+    const QFont before = QApplication::font();
     QApplication::setFont(windowFont());
+    form.reset();
+    SetUp();
     form->show();
     for (QLabel* label : form->findChildren<QLabel*>()) {
-        SCOPED_TRACE(label->objectName().toStdString());
+        SCOPED_TRACE(label->objectName().toStdString() + " \"" + label->text().toStdString() + "\"");
+        EXPECT_EQ(label->font().family(), windowFont().family());
+        EXPECT_EQ(label->font().pointSizeF(), windowFont().pointSizeF());
         EXPECT_GE(label->width(), label->sizeHint().width());
         EXPECT_TRUE(label->parentWidget()->rect().contains(label->geometry()));
+        // No caption runs into a control or another caption beside it.
+        for (QObject* object : label->parentWidget()->children()) {
+            const auto* sibling = qobject_cast<QWidget*>(object);
+            if (!sibling || sibling == label || !sibling->isVisible()) continue;
+            EXPECT_FALSE(label->geometry().intersects(sibling->geometry())) << "overlaps " << sibling->objectName().toStdString();
+        }
     }
+    QApplication::setFont(before);
 }
