@@ -109,6 +109,10 @@ std::string EmulatorControl::answer(std::string_view request)
             tracker->setAnswering(verb == "answering");
             return "ok";
         }
+        if (wants("keeping", 1) || wants("forgetting", 1)) {
+            tracker->setKeepingWrites(verb == "keeping");
+            return "ok";
+        }
         if (wants("chunking", 3)) {
             tracker->setChunking(static_cast<std::size_t>(numberOf(words[2])), numberOf(words[3]));
             return "ok";

@@ -43,6 +43,7 @@ TEST(EmulatorControl, DrivesATrackerAsTheInProcessEmulatorIsDriven)
         {"set-parameters 0 x323130 100 36 x5c4f2f232f6b2f24", "ok"},
         {"parameters 0", "ok x323130 100 36 x5c4f2f232f6b2f24"},
         {"silent 0", "ok"},
+        {"forgetting 0", "ok"},
         {"chunking 0 3 1", "ok"},
         {"pace 0 480", "ok"},
         {"commands 0", "ok"},

@@ -174,6 +174,11 @@ void TrackerEmulator::setAnswering(bool answering)
     request(answering ? "answering" : "silent");
 }
 
+void TrackerEmulator::setKeepingWrites(bool keeping)
+{
+    request(keeping ? "keeping" : "forgetting");
+}
+
 void TrackerEmulator::setChunking(std::size_t bytesPerChunk, int pauseMs)
 {
     request("chunking " + std::to_string(bytesPerChunk) + " " + std::to_string(pauseMs));
