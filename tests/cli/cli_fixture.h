@@ -21,6 +21,7 @@
 #include "core/config_file.h"
 #include "core/path_codec.h"
 #include "link/tcom_port.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/protocol_tables.h"
 #include "tests/support/tracker_emulator.h"
 
@@ -71,17 +72,10 @@ protected:
     QString port() const { return portOf(tracker); }
     QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
 
-    void writeFile(const char* name, const std::string& bytes) const
-    {
-        QFile file(path(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-    }
+    void writeFile(const char* name, const std::string& bytes) const { writeBytes(path(name), bytes); }
     std::string readFile(const char* name) const
     {
-        QFile file(path(name));
-        if (!file.open(QIODevice::ReadOnly)) return "(no file)";
-        return file.readAll().toStdString();
+        return QFile::exists(path(name)) ? readBytes(path(name)) : "(no file)";
     }
 
     TrackerEmulator tracker;

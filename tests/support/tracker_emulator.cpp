@@ -15,6 +15,7 @@
 
 #include "core/path_codec.h"
 #include "core/tracker_config.h"
+#include "tests/support/protocol_tables.h"
 
 namespace {
 
@@ -89,10 +90,9 @@ std::array<TrackerEmulator::Slot, 8> defaultSlots()
     std::array<TrackerEmulator::Slot, 8> slots;
     const TrackerConfig config = defaultTrackerConfig();
     for (std::size_t i = 0; i < slots.size(); ++i) {
-        std::string area = encodePath(config.slots[i].path);
-        if (config.slots[i].modulation == Modulation::Manchester2400)
-            area[kAddressFieldSize - 1] = static_cast<char>(area[kAddressFieldSize - 1] | 0x40);
-        slots[i] = {area, config.slots[i].frequency};
+        const std::string area = encodePath(config.slots[i].path);
+        const bool manchester = config.slots[i].modulation == Modulation::Manchester2400;
+        slots[i] = {manchester ? withManchesterFlag(area) : area, config.slots[i].frequency};
     }
     return slots;
 }
