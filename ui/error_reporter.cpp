@@ -1,6 +1,7 @@
 #include "ui/error_reporter.h"
 
 #include <exception>
+#include <optional>
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -42,24 +43,29 @@ void ErrorReporter::report(const QString& message)
     QMetaObject::invokeMethod(&queue_, [this, message] { present(message); }, Qt::QueuedConnection);
 }
 
-void ErrorReporter::run(const std::function<void()>& handler) noexcept
+namespace {
+
+// Runs the handler; the message of what it threw, if it threw.
+std::optional<QString> failureOf(const std::function<void()>& handler) noexcept
 {
     try {
         handler();
     } catch (const std::exception& error) {
-        report(QString::fromLatin1(error.what()));
+        return QString::fromLatin1(error.what());
     } catch (...) {
-        report(QStringLiteral("Unknown error"));
+        return QStringLiteral("Unknown error");
     }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void ErrorReporter::run(const std::function<void()>& handler) noexcept
+{
+    if (const std::optional<QString> message = failureOf(handler)) report(*message);
 }
 
 void ErrorReporter::runShowingAtOnce(const std::function<void()>& handler) noexcept
 {
-    try {
-        handler();
-    } catch (const std::exception& error) {
-        present(QString::fromLatin1(error.what()));
-    } catch (...) {
-        present(QStringLiteral("Unknown error"));
-    }
+    if (const std::optional<QString> message = failureOf(handler)) present(*message);
 }
