@@ -41,9 +41,8 @@ class WindowProbePlugin : public QGenericPlugin {
     Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "window_probe_plugin.json")
 
 public:
-    QObject* create(const QString& key, const QString& specification) override
+    QObject* create(const QString& key, const QString& /*parameters*/) override
     {
-        Q_UNUSED(specification);
         const QString path = qEnvironmentVariable("ORVALLO_WINDOW_PROBE_FILE");
         if (key.compare(QLatin1String("orvallowindowprobe"), Qt::CaseInsensitive) != 0 || path.isEmpty()) return nullptr;
         return new WindowProbe(path);
