@@ -14,6 +14,7 @@
 #include "link/port_names.h"
 #include "link/serial_platform.h"
 #include "tests/support/tracker_emulator.h"
+#include "tests/support/under_wine.h"
 
 using ::testing::StartsWith;
 using ::testing::StrEq;
@@ -139,6 +140,9 @@ TEST_F(PortTest, ChoosingTheOpenDeviceDoesNothingAndAMissingOneFails)
 
 TEST_F(PortTest, APortHeldByAnotherOpenIsRefused)
 {
+    // Windows' serial drivers let one handle at a time open a port; Wine checks sharing only for
+    // files, so under Wine a second open of a COM port mapped to a pseudo-terminal succeeds.
+    if (underWine()) GTEST_SKIP() << "Wine lets a COM port be opened twice";
     TComPort second;
     EXPECT_THAT([&] { second.choosePort(tracker.portPath()); },
                 ThrowsMessage<EComPort>(StrEq(withCode("Unable to open com port", serial_platform::portHeldCode()))));
