@@ -82,8 +82,8 @@ private:
     TransferSession session_;
     // The serial line and the timers under the names the tool has always used.
     TComPort* ComPort1;
-    QTimer* Timer1;  // 300 ms, runs only while a read runs
-    QTimer* Timer2;  // 1000 ms, runs only while a write runs
+    QTimer* Timer1;  // the read's, runs only while a read runs
+    QTimer* Timer2;  // the write's, runs only while a write runs
     ConfigControls config;
     std::unique_ptr<WindowTransferHost> transferHost_;
     std::unique_ptr<FileDialogs> fileDialogs_;
