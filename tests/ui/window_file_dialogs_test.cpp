@@ -44,6 +44,16 @@ protected:
         WindowTest::SetUp();
         ASSERT_TRUE(folder.isValid());
     }
+
+    // Gives the window a fresh set of its own dialogs, for a test that runs Save As or Open
+    // through them.
+    WindowFileDialogs& freshWindowDialogs()
+    {
+        auto dialogs = std::make_unique<WindowFileDialogs>(form.get());
+        WindowFileDialogs& given = *dialogs;
+        form->setFileDialogs(std::move(dialogs));
+        return given;
+    }
 };
 
 TEST(DialogFilters, TranslateToQtNameFilters)
@@ -155,9 +165,7 @@ TEST_F(WindowFileDialogsTest, DialogsListFilesRegardlessOfCaseAndAllMeansEveryFi
 
 TEST_F(WindowFileDialogsTest, SaveDialogAddsTheExtensionAndKeepsTheFilterOfTheLastConfirmedSave)
 {
-    auto fileDialogs = std::make_unique<WindowFileDialogs>(form.get());
-    QFileDialog* save = fileDialogs->SaveDialog1();
-    form->setFileDialogs(std::move(fileDialogs));
+    QFileDialog* save = freshWindowDialogs().SaveDialog1();
     const QStringList filters = qtNameFilters("ORV (*.ORV)|*.ORV|ALL (*.*)|*.*");
 
     QStringList filterShown;
@@ -192,9 +200,7 @@ TEST_F(WindowFileDialogsTest, SaveDialogAddsTheExtensionAndKeepsTheFilterOfTheLa
 
 TEST_F(WindowFileDialogsTest, OpenDialogAcceptsAMissingNameAndOffersTheLastChosenFile)
 {
-    auto fileDialogs = std::make_unique<WindowFileDialogs>(form.get());
-    QFileDialog* openDialog = fileDialogs->OpenDialog1();
-    form->setFileDialogs(std::move(fileDialogs));
+    QFileDialog* openDialog = freshWindowDialogs().OpenDialog1();
     const QStringList filters = qtNameFilters("orv (*.orv)|*.orv|ALL (*.*)|*.*");
 
     QStringList filterShown;
