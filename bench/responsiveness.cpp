@@ -265,16 +265,16 @@ int main(int argc, char* argv[])
     TForm1 window(emulator.portPath(), [] { return QList<PortEntry>{}; },
                   [&](const QString&, const QString& text) { errors.push_back(text.toStdString()); });
     window.show();
-    TComPort& port = *window.findChild<TComPort*>();
-    if (!port.Connected()) {
+    TComPort& comPort = *window.findChild<TComPort*>();
+    if (!comPort.Connected()) {
         std::fprintf(stderr, "responsiveness: cannot open %s\n", emulator.portPath().c_str());
         return 1;
     }
 
     std::atomic<std::size_t> received{0};
     Clock::time_point lastByte;
-    auto forward = port.OnReceived;
-    port.OnReceived = [&](std::string_view chunk) {
+    auto forward = comPort.OnReceived;
+    comPort.OnReceived = [&](std::string_view chunk) {
         received += chunk.size();
         lastByte = Clock::now();
         forward(chunk);
