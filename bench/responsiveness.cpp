@@ -47,6 +47,7 @@
 #include "tests/support/private_mounts.h"
 #include "core/transfer_steps.h"
 #include "link/tcom_port.h"
+#include "link/transfer_session.h"
 #include "tests/support/tracker_emulator.h"
 #include "ui/tform1.h"
 
@@ -213,9 +214,10 @@ namespace {
 std::vector<Step> runWrite(TForm1& window, TrackerEmulator& emulator)
 {
     emulator.clearCommands();
-    TickTimer ticks(window.Timer2);
+    const TransferSession& session = *window.findChild<TransferSession*>();
+    TickTimer ticks(window.findChild<QTimer*>(QStringLiteral("Timer2")));
     window.Button2Click();
-    runUntil([&] { return window.writeStep == kIdleStep && ticks.durationsMs.size() >= kWriteCommands; }, 30000);
+    runUntil([&] { return session.writeStep() == kIdleStep && ticks.durationsMs.size() >= kWriteCommands; }, 30000);
     emulator.waitForCommands(kWriteCommands, 5000);
     const std::vector<std::string> commands = emulator.commands();
     if (commands.size() != kWriteCommands || ticks.durationsMs.size() != kWriteCommands) {
@@ -263,15 +265,16 @@ int main(int argc, char* argv[])
     TForm1 window(emulator.portPath(), [] { return QList<PortEntry>{}; },
                   [&](const QString&, const QString& text) { errors.push_back(text.toStdString()); });
     window.show();
-    if (!window.ComPort1->Connected()) {
+    TComPort& comPort = *window.findChild<TComPort*>();
+    if (!comPort.Connected()) {
         std::fprintf(stderr, "responsiveness: cannot open %s\n", emulator.portPath().c_str());
         return 1;
     }
 
     std::atomic<std::size_t> received{0};
     Clock::time_point lastByte;
-    auto forward = window.ComPort1->OnReceived;
-    window.ComPort1->OnReceived = [&](std::string_view chunk) {
+    auto forward = comPort.OnReceived;
+    comPort.OnReceived = [&](std::string_view chunk) {
         received += chunk.size();
         lastByte = Clock::now();
         forward(chunk);

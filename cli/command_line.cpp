@@ -162,10 +162,10 @@ TrackerConfig CommandLine::loadConfig(const Invocation& invocation)
                        hint);
 }
 
-ReportCollector CommandLine::readWithProgress(TrackerLine& line, CommandLoop& loop, const char* label)
+ReportCollector CommandLine::readWithProgress(TransferSession& session, CommandLoop& loop, const char* label)
 {
     TerminalProgress progress(io_.err, io_.errIsTerminal, label, kTransferSteps);
-    return readTracker(line, pacing_, loop, progress);
+    return readTracker(session, pacing_, loop, progress);
 }
 
 void CommandLine::saveRead(const ReportCollector& collector, const QString& path)
@@ -181,9 +181,9 @@ int CommandLine::readCommand(const Invocation& invocation, CommandLoop& loop)
     const bool toFile = invocation.output && *invocation.output != QLatin1String(kStandardStream);
     // A read takes seconds; a file it cannot save is refused before the first request.
     if (toFile) namingFile(bytesOf(*invocation.output), [&] { checkConfigFileWritable(*invocation.output); });
-    TrackerLine line;
-    openTrackerLine(line, invocation.port, loop);
-    const ReportCollector collector = readWithProgress(line, loop, "reading");
+    TransferSession session(pacing_.periods());
+    openTrackerLine(session, invocation.port, loop);
+    const ReportCollector collector = readWithProgress(session, loop, "reading");
     if (!toFile) {
         checkConfigSavable(collector.config());
         const std::string bytes = writeConfigFile(collector.config());
@@ -208,32 +208,32 @@ int CommandLine::writeCommand(const Invocation& invocation, CommandLoop& loop)
     const TrackerConfig config = loadConfig(invocation);
     if (invocation.backup)
         namingFile(bytesOf(*invocation.backup), [&] { checkConfigFileWritable(*invocation.backup); });
-    TrackerLine line;
-    openTrackerLine(line, invocation.port, loop);
+    TransferSession session(pacing_.periods());
+    openTrackerLine(session, invocation.port, loop);
 
     if (invocation.check) {
         writeStage_ = WriteStage::Before;
         if (invocation.backup) {
             try {
-                saveRead(readWithProgress(line, loop, "backing up"), *invocation.backup);
+                saveRead(readWithProgress(session, loop, "backing up"), *invocation.backup);
             } catch (const EMissingReports& error) {
                 if (error.echo() == LineEcho::Nothing) throw ENoAnswer(LineEcho::Nothing);
                 throw;
             }
         } else {
-            askForParameters(line, pacing_, loop);
+            askForParameters(session, pacing_, loop);
         }
     }
 
     writeStage_ = WriteStage::Writing;
     {
         TerminalProgress progress(io_.err, io_.errIsTerminal, "writing", kTransferSteps);
-        writeTracker(line, config, pacing_, loop, progress);
+        writeTracker(session, config, loop, progress);
     }
     if (!invocation.check) return kExitSuccess;
 
     writeStage_ = WriteStage::ReadingBack;
-    const ReportCollector collector = readWithProgress(line, loop, "checking");
+    const ReportCollector collector = readWithProgress(session, loop, "checking");
     writeStage_ = WriteStage::None;
     const std::vector<FieldDifference> differences = compareWithTracker(config, collector.reports());
     if (differences.empty()) return kExitSuccess;
@@ -258,9 +258,9 @@ void CommandLine::printDifferences(const std::vector<FieldDifference>& differenc
 int CommandLine::verifyCommand(const Invocation& invocation, CommandLoop& loop)
 {
     const TrackerConfig config = loadConfig(invocation);
-    TrackerLine line;
-    openTrackerLine(line, invocation.port, loop);
-    const ReportCollector collector = readWithProgress(line, loop, "reading");
+    TransferSession session(pacing_.periods());
+    openTrackerLine(session, invocation.port, loop);
+    const ReportCollector collector = readWithProgress(session, loop, "reading");
     const std::vector<FieldDifference> differences = compareWithTracker(config, collector.reports());
     printDifferences(differences);
     return differences.empty() ? kExitSuccess : kExitFailure;
@@ -268,10 +268,10 @@ int CommandLine::verifyCommand(const Invocation& invocation, CommandLoop& loop)
 
 int CommandLine::monitorCommand(const Invocation& invocation, CommandLoop& loop)
 {
-    TrackerLine line;
-    openTrackerLine(line, invocation.port, loop);
+    TransferSession session(pacing_.periods());
+    openTrackerLine(session, invocation.port, loop);
     monitorTracker(
-        line, invocation.count,
+        session, invocation.count,
         [&](const std::string& report) { io_.out << visibleBytes(report) << '\n' << std::flush; }, loop);
     return kExitSuccess;
 }

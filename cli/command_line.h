@@ -50,7 +50,7 @@ private:
     int verifyCommand(const Invocation& invocation, CommandLoop& loop);
     int monitorCommand(const Invocation& invocation, CommandLoop& loop);
     TrackerConfig loadConfig(const Invocation& invocation);
-    ReportCollector readWithProgress(TrackerLine& line, CommandLoop& loop, const char* label);
+    ReportCollector readWithProgress(TransferSession& session, CommandLoop& loop, const char* label);
     void saveRead(const ReportCollector& collector, const QString& path);
     void printDifferences(const std::vector<FieldDifference>& differences);
     void printError(const std::string& message);

@@ -3,40 +3,43 @@
 #include <QTimer>
 
 #include "core/messages.h"
-#include "core/read_sequence.h"
 #include "core/record_transfer_host.h"
-#include "core/transfer_steps.h"
-#include "core/write_sequence.h"
-#include "link/tracker_line.h"
 
-void openTrackerLine(TrackerLine& line, const std::string& portName, CommandLoop& loop)
+void openTrackerLine(TransferSession& session, const std::string& portName, CommandLoop& loop)
 {
-    line.port().choosePort(portName);
-    QObject::connect(&line.port(), &TComPort::lineLost, &line.port(), loop.guarded([] { throw ELineLost(); }));
+    TComPort& port = session.line().port();
+    port.choosePort(portName);
+    QObject::connect(&port, &TComPort::lineLost, &port, loop.guarded([] { throw ELineLost(); }));
 }
 
 namespace {
 
-// What a stage hands the line points into the stage, so it goes when the stage ends.
-class StageHandlers {
+// What a stage hands the session points into the stage, so it goes when the stage ends, and so
+// do the stage's connections to the session's timers; a sequence still running stops with it.
+class Stage {
 public:
-    explicit StageHandlers(TrackerLine& line) : line_(line) {}
-    StageHandlers(const StageHandlers&) = delete;
-    StageHandlers& operator=(const StageHandlers&) = delete;
-    ~StageHandlers()
+    explicit Stage(TransferSession& session) : session_(session) {}
+    Stage(const Stage&) = delete;
+    Stage& operator=(const Stage&) = delete;
+    ~Stage()
     {
-        line_.onBytes({});
-        line_.onReport({});
+        session_.stop();
+        session_.line().onBytes({});
+        session_.onReport({});
     }
 
+    // The context of the stage's connections: they end with the stage.
+    QObject* context() { return &context_; }
+
 private:
-    TrackerLine& line_;
+    TransferSession& session_;
+    QObject context_;
 };
 
 // A failure in what a stage does with a packet fails the stage.
-void onReport(TrackerLine& line, CommandLoop& loop, std::function<void(const ReportEffect&)> handle)
+void onReport(TransferSession& session, CommandLoop& loop, std::function<void(const ReportEffect&)> handle)
 {
-    line.onReport([&loop, handle = std::move(handle)](const ReportEffect& effect) {
+    session.onReport([&loop, handle = std::move(handle)](const ReportEffect& effect) {
         try {
             handle(effect);
         } catch (...) {
@@ -47,24 +50,24 @@ void onReport(TrackerLine& line, CommandLoop& loop, std::function<void(const Rep
 
 }  // namespace
 
-ReportCollector readTracker(TrackerLine& line, const Pacing& pacing, CommandLoop& loop, TerminalProgress& progress)
+ReportCollector readTracker(TransferSession& session, const Pacing& pacing, CommandLoop& loop,
+                            TerminalProgress& progress)
 {
-    const StageHandlers stage(line);
+    Stage stage(session);
     ReportCollector collector;
-    int readStep = kStartedStep;
     const auto finishWhenComplete = [&] {
-        if (readStep >= kIdleStep && collector.complete()) loop.finish();
+        if (!session.reading() && collector.complete()) loop.finish();
     };
     // Bytes that never form a packet still tell the user something: see EMissingReports.
-    line.onBytes([&collector](std::string_view) { collector.noteBytes(); });
-    onReport(line, loop, [&](const ReportEffect& effect) {
+    session.line().onBytes([&collector](std::string_view) { collector.noteBytes(); });
+    onReport(session, loop, [&](const ReportEffect& effect) {
         collector.applyReport(effect);
         finishWhenComplete();
     });
 
     TrackerConfig unused;  // a read sends requests only
     RecordTransferHost host(
-        unused, [&](const std::string& command) { line.port().sendText(command); },
+        unused, [&](const std::string& command) { session.line().port().sendText(command); },
         [&](int step) { progress.show(step + 1); });
 
     QTimer grace;
@@ -72,28 +75,25 @@ ReportCollector readTracker(TrackerLine& line, const Pacing& pacing, CommandLoop
     grace.setInterval(pacing.reportGrace);
     QObject::connect(&grace, &QTimer::timeout, &grace, [&] { loop.finish(); });
 
-    QTimer ticks;
-    ticks.setInterval(pacing.readInterval);
-    QObject::connect(&ticks, &QTimer::timeout, &ticks, loop.guarded([&] {
-        readTick(readStep, host);
-        if (readStep < kIdleStep) return;
-        ticks.stop();
+    QObject::connect(&session.readTimer(), &QTimer::timeout, stage.context(), loop.guarded([&] {
+        session.readTick(host);
+        if (session.reading()) return;
         grace.start();
         finishWhenComplete();
     }));
-    ticks.start();
+    session.startRead();
     loop.exec();
     collector.requireComplete();
     return collector;
 }
 
-void askForParameters(TrackerLine& line, const Pacing& pacing, CommandLoop& loop)
+void askForParameters(TransferSession& session, const Pacing& pacing, CommandLoop& loop)
 {
-    const StageHandlers stage(line);
+    const Stage stage(session);
     bool anyByte = false;
     bool anyReport = false;
-    line.onBytes([&anyByte](std::string_view) { anyByte = true; });
-    onReport(line, loop, [&](const ReportEffect& effect) {
+    session.line().onBytes([&anyByte](std::string_view) { anyByte = true; });
+    onReport(session, loop, [&](const ReportEffect& effect) {
         if (effect.slot) anyReport = true;
         if (effect.parameters) loop.finish();
     });
@@ -103,35 +103,32 @@ void askForParameters(TrackerLine& line, const Pacing& pacing, CommandLoop& loop
     QObject::connect(&wait, &QTimer::timeout, &wait, loop.guarded([&] {
         throw ENoAnswer(anyReport ? LineEcho::SomeReports : anyByte ? LineEcho::NoReport : LineEcho::Nothing);
     }));
-    line.port().sendText(buildParameterRequest());
+    session.line().port().sendText(buildParameterRequest());
     wait.start();
     loop.exec();
 }
 
-void writeTracker(TrackerLine& line, TrackerConfig config, const Pacing& pacing, CommandLoop& loop,
-                  TerminalProgress& progress)
+void writeTracker(TransferSession& session, TrackerConfig config, CommandLoop& loop, TerminalProgress& progress)
 {
-    int writeStep = kStartedStep;
+    Stage stage(session);
     RecordTransferHost host(
-        config, [&](const std::string& command) { line.port().sendText(command); },
+        config, [&](const std::string& command) { session.line().port().sendText(command); },
         [&](int step) { progress.show(step + 1); });
 
-    QTimer ticks;
-    ticks.setInterval(pacing.writeInterval);
-    QObject::connect(&ticks, &QTimer::timeout, &ticks, loop.guarded([&] {
-        writeTick(writeStep, host);
-        if (writeStep >= kIdleStep) loop.finish();
+    QObject::connect(&session.writeTimer(), &QTimer::timeout, stage.context(), loop.guarded([&] {
+        session.writeTick(host);
+        if (!session.writing()) loop.finish();
     }));
-    ticks.start();
+    session.startWrite();
     loop.exec();
 }
 
-void monitorTracker(TrackerLine& line, int count, const std::function<void(const std::string&)>& show,
+void monitorTracker(TransferSession& session, int count, const std::function<void(const std::string&)>& show,
                     CommandLoop& loop)
 {
-    const StageHandlers stage(line);
+    const Stage stage(session);
     int shown = 0;
-    onReport(line, loop, [&](const ReportEffect& effect) {
+    onReport(session, loop, [&](const ReportEffect& effect) {
         // One chunk can hold several packets, all handed over before the loop sees the end.
         if (count > 0 && shown >= count) return;
         show(effect.reportText);

@@ -6,7 +6,6 @@ TrackerLine::TrackerLine()
 {
     frameTrackerPackets(framer_);
     framer_.OnPacket = [this](const std::string& packet) {
-        if (packetHandler_) packetHandler_(packet);
         if (reportHandler_) reportHandler_(handlePacket(packet));
     };
     port_.OnReceived = [this](std::string_view chunk) {
@@ -18,11 +17,6 @@ TrackerLine::TrackerLine()
 void TrackerLine::onBytes(std::function<void(std::string_view chunk)> observe)
 {
     observe_ = std::move(observe);
-}
-
-void TrackerLine::onPacket(std::function<void(const std::string& packet)> handle)
-{
-    packetHandler_ = std::move(handle);
 }
 
 void TrackerLine::onReport(std::function<void(const ReportEffect& effect)> handle)

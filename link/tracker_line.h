@@ -9,9 +9,8 @@
 #include "link/tcom_port.h"
 
 // The line to the tracker: its serial port, and the framer that cuts what the port receives into
-// packets from "$" to a line feed. The window and the command line each hold one; each packet
-// goes to the handler set with onPacket, and then what it changes to the one set with onReport.
-// An empty handler stops that kind of delivery.
+// packets from "$" to a line feed. Each transfer session holds one; what each packet changes goes
+// to the handler set with onReport. An empty handler stops that kind of delivery.
 class TrackerLine {
 public:
     TrackerLine();
@@ -20,8 +19,6 @@ public:
 
     // Each chunk of bytes as it arrives, before it is framed (a read tells noise from silence).
     void onBytes(std::function<void(std::string_view chunk)> observe);
-    // Each packet as the framer cut it.
-    void onPacket(std::function<void(const std::string& packet)> handle);
     // Each packet cut to its report and parsed; the effect of every packet, recognised or not.
     void onReport(std::function<void(const ReportEffect& effect)> handle);
 
@@ -30,7 +27,6 @@ public:
 
 private:
     std::function<void(std::string_view chunk)> observe_;
-    std::function<void(const std::string& packet)> packetHandler_;
     std::function<void(const ReportEffect& effect)> reportHandler_;
     TComDataPacket framer_;
     TComPort port_;  // after the framer: it goes first, so no chunk reaches a framer that is gone

@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -12,9 +11,6 @@
 #include <QTimer>
 
 #include "core/config_file.h"
-#include "core/read_sequence.h"
-#include "core/report_handling.h"
-#include "core/write_sequence.h"
 #include "storage/config_file_io.h"
 #include "ui/caption_layout.h"
 #include "ui/centred_message_box.h"
@@ -22,46 +18,23 @@
 #include "ui/file_drop.h"
 #include "ui/text_bytes.h"
 #include "ui/typing_rules.h"
+#include "ui/window_controls.h"
 #include "ui/window_file_dialogs.h"
 #include "ui/window_transfer_host.h"
 #include "ui_main_window.h"
 
-namespace {
-
-constexpr int kReadPeriodMs = 300;
-constexpr int kWritePeriodMs = 1000;
-
-// Stops a sequence's timer once its tick has left the sequence idle, whether the tick's work
-// succeeded or failed: an idle program wakes for nothing.
-class StopWhenIdle {
-public:
-    StopWhenIdle(QTimer& timer, const int& step) : timer_(timer), step_(step) {}
-    StopWhenIdle(const StopWhenIdle&) = delete;
-    StopWhenIdle& operator=(const StopWhenIdle&) = delete;
-    ~StopWhenIdle()
-    {
-        if (step_ >= kIdleStep) timer_.stop();
-    }
-
-private:
-    QTimer& timer_;
-    const int& step_;
-};
-
-}  // namespace
-
 TForm1::TForm1(std::string startPort, PortLister ports, ErrorReporter::Presenter presenter, QWidget* parent)
     : QMainWindow(parent),
       ui(new Ui::TForm1),
-      ComPort1(&line_.port()),
-      ComDataPacket1(line_.framer()),
-      Timer1(new QTimer(this)),
-      Timer2(new QTimer(this)),
-      readStep(kIdleStep),
-      writeStep(kIdleStep),
       startPort_(std::move(startPort)),
-      reporter_(this, std::move(presenter))
+      reporter_(this, std::move(presenter)),
+      session_({}, this),
+      ComPort1(&session_.line().port()),
+      Timer1(&session_.readTimer()),
+      Timer2(&session_.writeTimer())
 {
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer2->setObjectName(QStringLiteral("Timer2"));
     ui->setupUi(this);
     fitCaptions(this);
     ui->ProgressBar1->raise();  // in front of the slot boxes
@@ -69,7 +42,7 @@ TForm1::TForm1(std::string startPort, PortLister ports, ErrorReporter::Presenter
     centralWidget()->setStyleSheet(QStringLiteral(
         "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
         "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 7px; padding: 0 2px; }"));
-    buildControlTables();
+    config = windowConfigControls(*ui);
     applyTypingRules();
     transferHost_ = std::make_unique<WindowTransferHost>(
         TransferWidgets{ui->ProgressBar1, ui->Button1, ui->Button2, ui->Edit9}, *ComPort1, config);
@@ -77,38 +50,19 @@ TForm1::TForm1(std::string startPort, PortLister ports, ErrorReporter::Presenter
     ui->ComComboBox1->lister = std::move(ports);
     ui->ComComboBox1->currentPort = [this] { return ComPort1->Port(); };
 
-    line_.onPacket([this](const std::string& packet) { ComDataPacket1Packet(packet); });
-    Timer1->setInterval(kReadPeriodMs);
-    Timer2->setInterval(kWritePeriodMs);
+    session_.onReport([this](const ReportEffect& effect) { ComDataPacket1Packet(effect); });
     connectHandlers();
     acceptFileDrops();
 
     // A default longer than its field shows its beginning too.
     for (QLineEdit* edit : findChildren<QLineEdit*>()) edit->setCursorPosition(0);
     FormCreate();
-    fileDialogs_ = std::make_unique<WindowFileDialogs>([this] { return SaveDialog1(); }, [this] { return OpenDialog1(); });
+    fileDialogs_ = std::make_unique<WindowFileDialogs>(this);
 }
 
 TForm1::~TForm1()
 {
     delete ui;
-}
-
-void TForm1::buildControlTables()
-{
-    config.slots = {{
-        {ui->Edit1, ui->Edit14, ui->RadioButton5, ui->RadioButton6},
-        {ui->Edit2, ui->Edit15, ui->RadioButton1, ui->RadioButton2},
-        {ui->Edit3, ui->Edit16, ui->RadioButton3, ui->RadioButton4},
-        {ui->Edit4, ui->Edit17, ui->RadioButton7, ui->RadioButton8},
-        {ui->Edit5, ui->Edit18, ui->RadioButton9, ui->RadioButton10},
-        {ui->Edit6, ui->Edit19, ui->RadioButton11, ui->RadioButton12},
-        {ui->Edit7, ui->Edit20, ui->RadioButton13, ui->RadioButton14},
-        {ui->Edit8, ui->Edit21, ui->RadioButton15, ui->RadioButton16},
-    }};
-    config.beaconInterval = ui->Edit9;
-    config.txDelay = ui->Edit10;
-    config.symbols = {{{ui->Edit11, ui->Edit12}, {ui->Edit22, ui->Edit23}, {ui->Edit24, ui->Edit25}, {ui->Edit26, ui->Edit27}}};
 }
 
 void TForm1::applyTypingRules()
@@ -167,8 +121,7 @@ void TForm1::FormCreate()
         // No tracker on the default port is normal at start; the user picks the port.
     }
     ui->ComComboBox1->selectCurrentPort();
-    readStep = kIdleStep;
-    writeStep = kIdleStep;
+    session_.stop();
 }
 
 void TForm1::FormClose()
@@ -203,34 +156,29 @@ void TForm1::startTransfer()
 
 void TForm1::Button1Click()
 {
-    readStep = kStartedStep;
+    session_.startRead();
     ui->Edit13->setText(QStringLiteral("Ver"));
     startTransfer();
-    Timer1->start();  // the first request goes out one period from now
 }
 
 void TForm1::Button2Click()
 {
-    writeStep = kStartedStep;
+    session_.startWrite();
     startTransfer();
-    Timer2->start();
 }
 
 void TForm1::Timer1Timer()
 {
-    const StopWhenIdle stop(*Timer1, readStep);
-    readTick(readStep, *transferHost_);
+    session_.readTick(*transferHost_);
 }
 
 void TForm1::Timer2Timer()
 {
-    const StopWhenIdle stop(*Timer2, writeStep);
-    writeTick(writeStep, *transferHost_);
+    session_.writeTick(*transferHost_);
 }
 
-void TForm1::ComDataPacket1Packet(const std::string& packet)
+void TForm1::ComDataPacket1Packet(const ReportEffect& effect)
 {
-    const ReportEffect effect = handlePacket(packet);
     setShownText(ui->Edit28, fromBytes(effect.reportText));
     if (effect.parameters) {
         setShownText(ui->Edit13, fromBytes(effect.parameters->firmwareVersion));
@@ -261,18 +209,6 @@ void TForm1::Izhod1Click()
 {
     // Ends the event loop at once; quit() would close the window first and run FormClose.
     QCoreApplication::exit(0);
-}
-
-QFileDialog* TForm1::OpenDialog1()
-{
-    if (!openDialog_) openDialog_ = new QFileDialog(this);
-    return openDialog_;
-}
-
-QFileDialog* TForm1::SaveDialog1()
-{
-    if (!saveDialog_) saveDialog_ = new QFileDialog(this);
-    return saveDialog_;
 }
 
 void TForm1::setFileDialogs(std::unique_ptr<FileDialogs> dialogs)

@@ -7,11 +7,10 @@
 #include <QMainWindow>
 
 #include "link/port_list.h"
-#include "link/tracker_line.h"
+#include "link/transfer_session.h"
 #include "ui/config_controls.h"
 #include "ui/error_reporter.h"
 
-class QFileDialog;
 class QTimer;
 class FileDialogs;
 class WindowTransferHost;
@@ -20,8 +19,10 @@ namespace Ui {
 class TForm1;
 }
 
-// The tool's one window. It holds the configuration in its controls and wires them, the timers
-// and the serial line to the protocol and sequences of core/; it keeps no logic of its own.
+// The tool's one window. It holds the configuration in its controls and wires them to the
+// transfer session (the serial line, the timers and the sequences) and to the file commands; it
+// keeps no logic of its own. Tests reach the controls through `ui`, and the session, its port
+// and timers through findChild, as tools that look into a running program would.
 class TForm1 : public QMainWindow {
     Q_OBJECT
 
@@ -38,7 +39,7 @@ public:
     // Handlers, in the order the tool has always declared them.
     void FormCreate();
     void Button1Click();  // Beri: read
-    void ComDataPacket1Packet(const std::string& packet);
+    void ComDataPacket1Packet(const ReportEffect& effect);
     void FormClose();
     void Button2Click();  // Pisi: write
     void Timer1Timer();
@@ -56,18 +57,8 @@ public:
     // Tests answer the file dialogs through this seam.
     void setFileDialogs(std::unique_ptr<FileDialogs> dialogs);
 
-    // The controls, the serial line and the timers under the names the tool has always used.
+    // The controls as the form lays them out.
     Ui::TForm1* ui;
-    TComPort* ComPort1;
-    TComDataPacket& ComDataPacket1;
-    QTimer* Timer1;  // 300 ms, runs only while a read runs
-    QTimer* Timer2;  // 1000 ms, runs only while a write runs
-    // The file dialogs, owned by the window and built on first use.
-    QFileDialog* OpenDialog1();
-    QFileDialog* SaveDialog1();
-    int readStep;
-    int writeStep;
-    ConfigControls config;
 
     ErrorReporter& errorReporter() { return reporter_; }
 
@@ -80,7 +71,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void buildControlTables();
     void applyTypingRules();
     void connectHandlers();
     void startTransfer();
@@ -89,9 +79,12 @@ private:
 
     std::string startPort_;
     ErrorReporter reporter_;
-    TrackerLine line_;
+    TransferSession session_;
+    // The serial line and the timers under the names the tool has always used.
+    TComPort* ComPort1;
+    QTimer* Timer1;  // the read's, runs only while a read runs
+    QTimer* Timer2;  // the write's, runs only while a write runs
+    ConfigControls config;
     std::unique_ptr<WindowTransferHost> transferHost_;
     std::unique_ptr<FileDialogs> fileDialogs_;
-    QFileDialog* openDialog_ = nullptr;
-    QFileDialog* saveDialog_ = nullptr;
 };

@@ -64,15 +64,12 @@ QStringList qtNameFilters(const QString& filter)
     return entries;
 }
 
-WindowFileDialogs::WindowFileDialogs(DialogSource saveDialog, DialogSource openDialog)
-    : saveSource_(std::move(saveDialog)), openSource_(std::move(openDialog))
-{
-}
+WindowFileDialogs::WindowFileDialogs(QWidget* window) : window_(window) {}
 
-QFileDialog* WindowFileDialogs::saveDialog()
+QFileDialog* WindowFileDialogs::SaveDialog1()
 {
     if (saveDialog_) return saveDialog_;
-    saveDialog_ = saveSource_();
+    saveDialog_ = new QFileDialog(window_);
     setUpDialog(saveDialog_);
     saveDialog_->setAcceptMode(QFileDialog::AcceptSave);
     // An existing file is replaced without a question.
@@ -81,10 +78,10 @@ QFileDialog* WindowFileDialogs::saveDialog()
     return saveDialog_;
 }
 
-QFileDialog* WindowFileDialogs::openDialog()
+QFileDialog* WindowFileDialogs::OpenDialog1()
 {
     if (openDialog_) return openDialog_;
-    openDialog_ = openSource_();
+    openDialog_ = new QFileDialog(window_);
     setUpDialog(openDialog_);
     // AnyFile lets the user type the name of a missing file; the Open then reports it.
     openDialog_->setAcceptMode(QFileDialog::AcceptOpen);
@@ -93,36 +90,36 @@ QFileDialog* WindowFileDialogs::openDialog()
 
 void WindowFileDialogs::prepareSaveDialog()
 {
-    saveDialog()->setWindowTitle(kSaveTitle);
+    SaveDialog1()->setWindowTitle(kSaveTitle);
     const QStringList filters = qtNameFilters(kSaveFilter);
-    saveDialog()->setNameFilters(filters);  // selects the first
-    saveDialog()->selectNameFilter(filters.value(saveFilterIndex_, filters.first()));
-    saveDialog()->selectFile(kSaveOfferedName);
+    SaveDialog1()->setNameFilters(filters);  // selects the first
+    SaveDialog1()->selectNameFilter(filters.value(saveFilterIndex_, filters.first()));
+    SaveDialog1()->selectFile(kSaveOfferedName);
 }
 
 void WindowFileDialogs::prepareOpenDialog()
 {
     const QStringList filters = qtNameFilters(kOpenFilter);
-    openDialog()->setNameFilters(filters);
-    openDialog()->selectNameFilter(filters.first());
-    if (!lastOpenPath_.isEmpty()) openDialog()->selectFile(lastOpenPath_);
+    OpenDialog1()->setNameFilters(filters);
+    OpenDialog1()->selectNameFilter(filters.first());
+    if (!lastOpenPath_.isEmpty()) OpenDialog1()->selectFile(lastOpenPath_);
 }
 
 std::optional<QString> WindowFileDialogs::askSavePath()
 {
     prepareSaveDialog();
-    if (saveDialog()->exec() != QDialog::Accepted) return std::nullopt;
-    const QStringList files = saveDialog()->selectedFiles();
+    if (SaveDialog1()->exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList files = SaveDialog1()->selectedFiles();
     if (files.isEmpty()) return std::nullopt;
-    saveFilterIndex_ = selectedFilterIndex(saveDialog(), kSaveFilter);
+    saveFilterIndex_ = selectedFilterIndex(SaveDialog1(), kSaveFilter);
     return files.first();
 }
 
 std::optional<QString> WindowFileDialogs::askOpenPath()
 {
     prepareOpenDialog();
-    if (openDialog()->exec() != QDialog::Accepted) return std::nullopt;
-    const QStringList files = openDialog()->selectedFiles();
+    if (OpenDialog1()->exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList files = OpenDialog1()->selectedFiles();
     if (files.isEmpty()) return std::nullopt;
     lastOpenPath_ = files.first();
     return lastOpenPath_;

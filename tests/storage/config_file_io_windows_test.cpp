@@ -13,17 +13,16 @@
 
 #include "core/errors.h"
 #include "storage/config_file_io.h"
+#include "tests/support/temporary_folder.h"
 
 using ::testing::StrEq;
 using ::testing::ThrowsMessage;
 
 namespace {
 
-class ConfigFileIoWindowsTest : public ::testing::Test {
+class ConfigFileIoWindowsTest : public ::testing::Test, public TemporaryFolder {
 protected:
     void SetUp() override { ASSERT_TRUE(folder.isValid()); }
-    QString pathOf(const QString& name) const { return folder.filePath(name); }
-    QTemporaryDir folder;
 };
 
 }  // namespace

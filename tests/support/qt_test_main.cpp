@@ -6,10 +6,10 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QFont>
 
 #include "startup/utf8_locale.h"
 #include "tests/support/own_lock_folders.h"
+#include "ui/window_font.h"
 
 int main(int argc, char** argv)
 {
@@ -19,8 +19,6 @@ int main(int argc, char** argv)
     // Window tests never need a display; test discovery runs them without CTest's environment.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(11);
-    QApplication::setFont(font);
+    QApplication::setFont(windowFont());  // as the program sets it
     return RUN_ALL_TESTS();
 }

@@ -1,31 +1,26 @@
 // Save As and Open as a user meets them: the files they write, what the window shows after an
-// Open, their errors, and the two dialogs.
+// Open or a drop, and their errors. The dialogs themselves: window_file_dialogs_test.cpp.
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
-#include <QFileSystemModel>
-#include <QLineEdit>
 #include <QMimeData>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QUrl>
 
 #include "core/config_file.h"
 #include "core/errors.h"
 #include "core/tracker_config.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/temporary_folder.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/file_dialogs.h"
-#include "ui/window_file_dialogs.h"
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -94,23 +89,7 @@ TrackerConfig emptiedConfig()
     return config;
 }
 
-// Runs `whileShown` inside the dialog's own event loop, then cancels the dialog if it is still
-// open, so a dialog that refuses the answer fails the test instead of waiting for a user.
-void whenShown(QFileDialog* dialog, std::function<void()> whileShown)
-{
-    QTimer::singleShot(0, dialog, [dialog, whileShown] {
-        whileShown();
-        if (dialog->isVisible()) dialog->reject();
-    });
-}
-
-// What the dialog's Save or Open button does.
-void confirm(QFileDialog* dialog)
-{
-    static_cast<QDialog*>(dialog)->accept();
-}
-
-class FileCommandsTest : public WindowTest {
+class FileCommandsTest : public WindowTest, public TemporaryFolder {
 protected:
     void SetUp() override
     {
@@ -120,8 +99,6 @@ protected:
         dialogs = answers.get();
         form->setFileDialogs(std::move(answers));
     }
-
-    QString pathOf(const QString& name) const { return folder.filePath(name); }
 
     void saveAs(const std::optional<QString>& path)
     {
@@ -141,11 +118,11 @@ protected:
     void openBytes(std::string_view bytes, const TrackerConfig& before = editedConfig())
     {
         writeBytes(pathOf("opened.orv"), bytes);
-        form->config.setConfig(before);
+        config().setConfig(before);
         open(pathOf("opened.orv"));
     }
 
-    TrackerConfig shown() const { return form->config.readConfig(); }
+    TrackerConfig shown() const { return config().readConfig(); }
 
     // Drags `data` onto `target` (the window, or one of its controls) and drops it there, as a
     // file manager does, then shows the boxes the drop queued. Says whether the drag was taken
@@ -185,7 +162,6 @@ protected:
         return drop(&data, target);
     }
 
-    QTemporaryDir folder;
     AnsweringDialogs* dialogs = nullptr;
 };
 
@@ -204,7 +180,7 @@ TEST_F(FileCommandsTest, SaveAsRightAfterStartWritesTheDefaultFile)
 TEST_F(FileCommandsTest, SaveThenOpenRestoresEveryField)
 {
     const TrackerConfig edited = editedConfig();
-    form->config.setConfig(edited);
+    config().setConfig(edited);
     // An existing longer file is replaced without a question and leaves nothing behind.
     writeBytes(pathOf("edited.orv"), std::string(5000, 'z'));
 
@@ -212,7 +188,7 @@ TEST_F(FileCommandsTest, SaveThenOpenRestoresEveryField)
     EXPECT_EQ(readBytes(pathOf("edited.orv")), writeConfigFile(edited));
     EXPECT_THAT(folderEntries(folder.path()), ElementsAre("edited.orv"));
 
-    form->config.setConfig(otherConfig(edited));
+    config().setConfig(otherConfig(edited));
     open(pathOf("edited.orv"));
     EXPECT_EQ(shown(), edited);
     EXPECT_THAT(errors, IsEmpty());
@@ -315,7 +291,7 @@ TEST_F(FileCommandsTest, OpenReadsShortLongAndOddFilesWithoutAReport)
 TEST_F(FileCommandsTest, CancellingChangesNothingAndTouchesNoFile)
 {
     const TrackerConfig edited = editedConfig();
-    form->config.setConfig(edited);
+    config().setConfig(edited);
     saveAs(std::nullopt);
     open(std::nullopt);
     EXPECT_EQ(shown(), edited);
@@ -344,7 +320,7 @@ TEST_F(FileCommandsTest, FailedOpenReportsAndChangesNoField)
         SCOPED_TRACE(row.name);
         errors.clear();
         const TrackerConfig edited = editedConfig();
-        form->config.setConfig(edited);
+        config().setConfig(edited);
         open(row.path);
         EXPECT_THAT(errors, ElementsAre(row.error));
         EXPECT_EQ(shown(), edited);
@@ -397,7 +373,7 @@ TEST_F(FileCommandsTest, FieldThatWouldOpenDifferentlyIsRefusedAndTheFormerFileS
         SCOPED_TRACE(row.edit->objectName().toStdString());
         errors.clear();
         writeBytes(pathOf("kept.orv"), former);
-        form->config.setConfig(defaultTrackerConfig());
+        config().setConfig(defaultTrackerConfig());
         row.edit->setText(QString::fromLatin1(row.text.data(), static_cast<qsizetype>(row.text.size())));
 
         saveAs(pathOf("kept.orv"));
@@ -408,183 +384,10 @@ TEST_F(FileCommandsTest, FieldThatWouldOpenDifferentlyIsRefusedAndTheFormerFileS
     }
     // A line feed alone reads back unchanged, so it is saved.
     errors.clear();
-    form->config.setConfig(defaultTrackerConfig());
+    config().setConfig(defaultTrackerConfig());
     ui().Edit3->setText(QStringLiteral("APRS\nWIDE"));
     saveAs(pathOf("kept.orv"));
     EXPECT_THAT(errors, IsEmpty());
-}
-
-TEST(DialogFilters, TranslateToQtNameFilters)
-{
-    const struct {
-        QString filter;
-        QStringList qt;
-    } rows[] = {
-        {"ORV (*.ORV)|*.ORV|ALL (*.*)|*.*", {"ORV (*.ORV) (*.ORV)", "ALL (*.*) (*)"}},
-        {"orv (*.orv)|*.orv|ALL (*.*)|*.*", {"orv (*.orv) (*.orv)", "ALL (*.*) (*)"}},
-        {"Texts|*.txt;*.log", {"Texts (*.txt *.log)"}},
-        {"Everything|*.*;*.orv", {"Everything (* *.orv)"}},
-        {"", {}},
-        {"No pattern", {}},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.filter.toStdString());
-        EXPECT_EQ(qtNameFilters(row.filter), row.qt);
-    }
-}
-
-// The filter the dialog shows as selected.
-QString shownFilter(QFileDialog* dialog)
-{
-    const auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
-    return combo ? combo->currentText() : QString();
-}
-
-QStringList shownFilters(QFileDialog* dialog)
-{
-    const auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
-    QStringList texts;
-    if (combo)
-        for (int i = 0; i < combo->count(); ++i) texts << combo->itemText(i);
-    return texts;
-}
-
-TEST_F(FileCommandsTest, DialogsAreSetUpBeforeEveryUse)
-{
-    WindowFileDialogs fileDialogs([this] { return form->SaveDialog1(); }, [this] { return form->OpenDialog1(); });
-    QFileDialog* save = form->SaveDialog1();
-    QFileDialog* openDialog = form->OpenDialog1();
-    save->setDirectory(folder.path());
-    fileDialogs.prepareSaveDialog();
-    openDialog->setDirectory(folder.path());
-    fileDialogs.prepareOpenDialog();
-
-    EXPECT_EQ(save->windowTitle(), "Shrani kot...");
-    EXPECT_EQ(save->acceptMode(), QFileDialog::AcceptSave);
-    EXPECT_EQ(save->fileMode(), QFileDialog::AnyFile);
-    EXPECT_TRUE(save->testOption(QFileDialog::DontConfirmOverwrite));
-    EXPECT_TRUE(save->testOption(QFileDialog::DontUseNativeDialog));
-    EXPECT_EQ(save->defaultSuffix(), "orv");
-    EXPECT_THAT(shownFilters(save), ElementsAre("ORV (*.ORV)", "ALL (*.*)"));
-    EXPECT_EQ(shownFilter(save), "ORV (*.ORV)");
-    // The offered name, confirmed as it is, gets the default extension.
-    EXPECT_THAT(save->selectedFiles(), ElementsAre(pathOf("brez_imena.orv")));
-
-    QFileDialog plainOpen;
-    plainOpen.setOption(QFileDialog::DontUseNativeDialog);
-    plainOpen.setAcceptMode(QFileDialog::AcceptOpen);
-    EXPECT_EQ(openDialog->windowTitle(), plainOpen.windowTitle());
-    EXPECT_EQ(openDialog->acceptMode(), QFileDialog::AcceptOpen);
-    EXPECT_EQ(openDialog->fileMode(), QFileDialog::AnyFile);  // a missing file's name is accepted
-    EXPECT_TRUE(openDialog->testOption(QFileDialog::DontUseNativeDialog));
-    EXPECT_EQ(openDialog->defaultSuffix(), "");
-    EXPECT_THAT(shownFilters(openDialog), ElementsAre("orv (*.orv)", "ALL (*.*)"));
-    EXPECT_EQ(shownFilter(openDialog), "orv (*.orv)");
-}
-
-TEST_F(FileCommandsTest, DialogsListFilesRegardlessOfCaseAndAllMeansEveryFile)
-{
-    for (const char* name : {"a.orv", "B.ORV", "c.Orv", "noext", "d.txt"}) writeBytes(pathOf(name), "");
-    WindowFileDialogs fileDialogs([this] { return form->SaveDialog1(); }, [this] { return form->OpenDialog1(); });
-    fileDialogs.prepareSaveDialog();
-    fileDialogs.prepareOpenDialog();
-
-    const QStringList orvFiles{"B.ORV", "a.orv", "c.Orv"};
-    const QStringList everyFile{"B.ORV", "a.orv", "c.Orv", "d.txt", "noext"};
-    const struct {
-        const char* name;
-        QFileDialog* dialog;
-        int filter;
-        QStringList listed;
-    } rows[] = {
-        {"Save ORV", form->SaveDialog1(), 0, orvFiles},
-        {"Save ALL", form->SaveDialog1(), 1, everyFile},
-        {"Open orv", form->OpenDialog1(), 0, orvFiles},
-        {"Open ALL", form->OpenDialog1(), 1, everyFile},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        auto* model = row.dialog->findChild<QFileSystemModel*>();
-        ASSERT_NE(model, nullptr);
-        row.dialog->selectNameFilter(row.dialog->nameFilters().value(row.filter));
-        row.dialog->setDirectory(folder.path());
-        const auto listed = [&] {
-            const QModelIndex root = model->index(folder.path());
-            QStringList names;
-            for (int i = 0; i < model->rowCount(root); ++i) names << model->fileName(model->index(i, 0, root));
-            names.sort();
-            return names;
-        };
-        // The model lists the folder in the background.
-        (void)QTest::qWaitFor([&] { return listed() == row.listed; }, 5000);
-        EXPECT_EQ(listed(), row.listed);
-    }
-}
-
-TEST_F(FileCommandsTest, SaveDialogAddsTheExtensionAndKeepsTheFilterOfTheLastConfirmedSave)
-{
-    form->setFileDialogs(std::make_unique<WindowFileDialogs>([this] { return form->SaveDialog1(); }, [this] { return form->OpenDialog1(); }));
-    QFileDialog* save = form->SaveDialog1();
-    const QStringList filters = qtNameFilters("ORV (*.ORV)|*.ORV|ALL (*.*)|*.*");
-
-    QStringList filterShown;
-    QStringList nameShown;
-    const auto show = [&](const std::function<void()>& answer) {
-        whenShown(save, [&, answer] {
-            filterShown << shownFilter(save);
-            const auto* nameEdit = save->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            nameShown << (nameEdit ? nameEdit->text() : QStringLiteral("<no name edit>"));
-            answer();
-        });
-        ui().ShraniKot1->trigger();
-    };
-    show([&] {
-        save->selectNameFilter(filters[1]);
-        save->selectFile(pathOf("typed"));
-        confirm(save);
-    });
-    show([&] {
-        save->selectNameFilter(filters[0]);
-        save->reject();
-    });
-    show([&] { save->reject(); });
-
-    EXPECT_THAT(filterShown, ElementsAre("ORV (*.ORV)", "ALL (*.*)", "ALL (*.*)"));
-    EXPECT_THAT(nameShown, ElementsAre("brez_imena", "brez_imena", "brez_imena"));
-    EXPECT_EQ(save->windowTitle(), "Shrani kot...");
-    EXPECT_THAT(folderEntries(folder.path()), ElementsAre("typed.orv"));
-    EXPECT_EQ(readBytes(pathOf("typed.orv")), writeConfigFile(defaultTrackerConfig()));
-    EXPECT_THAT(errors, IsEmpty());
-}
-
-TEST_F(FileCommandsTest, OpenDialogAcceptsAMissingNameAndOffersTheLastChosenFile)
-{
-    form->setFileDialogs(std::make_unique<WindowFileDialogs>([this] { return form->SaveDialog1(); }, [this] { return form->OpenDialog1(); }));
-    QFileDialog* openDialog = form->OpenDialog1();
-    const QStringList filters = qtNameFilters("orv (*.orv)|*.orv|ALL (*.*)|*.*");
-
-    QStringList filterShown;
-    QStringList fileShown;
-    const auto show = [&](const std::function<void()>& answer) {
-        whenShown(openDialog, [&, answer] {
-            filterShown << shownFilter(openDialog);
-            fileShown << openDialog->selectedFiles().value(0);
-            answer();
-        });
-        ui().Odpri1->trigger();
-        showQueuedBoxes();
-    };
-    show([&] {
-        openDialog->selectNameFilter(filters[1]);
-        openDialog->selectFile(pathOf("missing.orv"));
-        confirm(openDialog);
-    });
-    EXPECT_THAT(errors, ElementsAre("File not found."));
-    show([&] { openDialog->reject(); });
-
-    EXPECT_THAT(filterShown, ElementsAre("orv (*.orv)", "orv (*.orv)"));
-    EXPECT_EQ(fileShown.value(1), pathOf("missing.orv"));
-    EXPECT_THAT(errors, ElementsAre("File not found."));
 }
 
 TEST_F(FileCommandsTest, DroppedFileOpensAsOpenDoes)
@@ -625,7 +428,7 @@ TEST_F(FileCommandsTest, DropOfAnythingButOneLocalFileIsRefusedWithoutABox)
         {"no address at all", {}},
     };
     const TrackerConfig edited = editedConfig();
-    form->config.setConfig(edited);
+    config().setConfig(edited);
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         for (QWidget* target : {static_cast<QWidget*>(form.get()), static_cast<QWidget*>(ui().Edit9)}) {
@@ -655,7 +458,7 @@ TEST_F(FileCommandsTest, FailedDropReportsAsOpenAndChangesNoField)
         SCOPED_TRACE(row.name);
         errors.clear();
         const TrackerConfig edited = editedConfig();
-        form->config.setConfig(edited);
+        config().setConfig(edited);
         EXPECT_TRUE(dropFiles({QUrl::fromLocalFile(row.path)}).dropped);
         EXPECT_THAT(errors, ElementsAre(row.error));
         EXPECT_EQ(shown(), edited);
@@ -670,25 +473,24 @@ TEST_F(FileCommandsTest, DropDuringATransferOpensAndTheTransferGoesOn)
         const char* name;
         std::function<void()> start;
         QTimer* timer;
-        int* step;
+        std::function<int()> step;
     } rows[] = {
-        {"read", [this] { form->Button1Click(); }, form->Timer1, &form->readStep},
-        {"write", [this] { form->Button2Click(); }, form->Timer2, &form->writeStep},
+        {"read", [this] { form->Button1Click(); }, timer1(), [this] { return session().readStep(); }},
+        {"write", [this] { form->Button2Click(); }, timer2(), [this] { return session().writeStep(); }},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        form->config.setConfig(defaultTrackerConfig());
+        config().setConfig(defaultTrackerConfig());
         row.start();
-        const int step = *row.step;
+        const int step = row.step();
         ASSERT_TRUE(row.timer->isActive());
 
         EXPECT_TRUE(dropFiles({QUrl::fromLocalFile(pathOf("club.orv"))}).dropped);
         EXPECT_EQ(shown(), edited);
-        EXPECT_EQ(*row.step, step);
+        EXPECT_EQ(row.step(), step);
         EXPECT_TRUE(row.timer->isActive());
         EXPECT_FALSE(ui().Button1->isEnabled());
-        row.timer->stop();
-        *row.step = kIdleStep;
+        session().stop();  // the timer stopped, the sequence idle
     }
     EXPECT_THAT(errors, IsEmpty());
 }

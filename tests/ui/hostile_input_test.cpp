@@ -26,10 +26,10 @@ protected:
     {
         WindowTest::SetUp();
         form->ComComboBox1Change(QString::fromStdString(tracker.portPath()));
-        ASSERT_TRUE(form->ComPort1->Connected());
+        ASSERT_TRUE(port().Connected());
         // Counts what reaches the framer, so a test knows when the line has been read.
-        auto frame = form->ComPort1->OnReceived;
-        form->ComPort1->OnReceived = [this, frame](std::string_view chunk) {
+        auto frame = port().OnReceived;
+        port().OnReceived = [this, frame](std::string_view chunk) {
             received += chunk.size();
             frame(chunk);
         };
@@ -61,7 +61,7 @@ std::string randomBytes(std::size_t size, unsigned seed)
 
 TEST_F(HostileLineTest, AFloodOfRandomBytesDoesNotStopARead)
 {
-    form->Timer1->start();  // the real 300 ms ticks
+    timer1()->start();  // the real 300 ms ticks
     const std::string flood = randomBytes(1 << 20, 7);
     form->Button1Click();
     std::thread sender([&] { tracker.send(flood); });
@@ -71,7 +71,7 @@ TEST_F(HostileLineTest, AFloodOfRandomBytesDoesNotStopARead)
     ASSERT_TRUE(done);
     EXPECT_EQ(tracker.commands().back(), "$QVPAR\n");
     EXPECT_TRUE(errors.empty());
-    EXPECT_LT(form->ComDataPacket1.buffer().size(), TComDataPacket::kMaxBufferSize);
+    EXPECT_LT(session().line().framer().buffer().size(), TComDataPacket::kMaxBufferSize);
 
     // The line still carries reports afterwards.
     deliver("\n$QVPAR107\x0f\x32/>/R/[/q\r\n");
@@ -85,7 +85,7 @@ TEST_F(HostileLineTest, APacketOf1023BytesIsKeptAndOneOf1024IsDropped)
     EXPECT_EQ(monitor(), "$" + std::string(1022, 'a'));
 
     deliver("$" + std::string(1023, 'b'));  // 1024 bytes without a line feed: dropped whole
-    EXPECT_TRUE(form->ComDataPacket1.buffer().empty());
+    EXPECT_TRUE(session().line().framer().buffer().empty());
     deliver("\n");
     EXPECT_EQ(monitor(), "$" + std::string(1022, 'a'));
 }
@@ -108,10 +108,10 @@ TEST_F(HostileLineTest, EveryByteValueInEveryValuePositionOfAReport)
             };
             reference.handleChunk(packet);
 
-            form->config.setParameters(defaultTrackerConfig().parameters);
+            config().setParameters(defaultTrackerConfig().parameters);
             deliver(packet + "\n");  // the extra line feed ends whatever a value byte left open
             SCOPED_TRACE("position " + std::to_string(position + 1) + " byte " + std::to_string(value));
-            EXPECT_EQ(form->config.readParameters(),
+            EXPECT_EQ(config().readParameters(),
                       expected ? expected->parameters : defaultTrackerConfig().parameters);
             if (value != '\n') {
                 // A "$" among the version characters is where a broken report would run into
@@ -128,10 +128,10 @@ TEST_F(HostileLineTest, EveryByteValueInEveryValuePositionOfAReport)
 TEST_F(HostileLineTest, TheLineClosedMidPacketEndsQuietly)
 {
     deliver("$QVPAR107\x0f"s);
-    EXPECT_TRUE(form->ComDataPacket1.inPacket());
+    EXPECT_TRUE(session().line().framer().inPacket());
     tracker.hangUp();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->ComPort1->Connected(); }, 3000));
-    EXPECT_EQ(form->config.readParameters(), defaultTrackerConfig().parameters);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !port().Connected(); }, 3000));
+    EXPECT_EQ(config().readParameters(), defaultTrackerConfig().parameters);
     EXPECT_EQ(monitor(), "Monitor");
     EXPECT_TRUE(errors.empty());
 }
@@ -170,6 +170,6 @@ TEST_F(WindowTest, HostileFilesOpenAsTheirBytesSay)
         form->setFileDialogs(std::make_unique<OpenAnswer>(path));
         guarded([this] { form->Odpri1Click(); });
         EXPECT_TRUE(errors.empty());
-        EXPECT_EQ(form->config.readConfig(), readConfigFile(row.bytes));
+        EXPECT_EQ(config().readConfig(), readConfigFile(row.bytes));
     }
 }

@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -18,6 +17,7 @@
 #include "core/config_file.h"
 #include "core/tracker_config.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/temporary_folder.h"
 #include "tests/support/tracker_emulator.h"
 #include "tests/ui/window_fixture.h"
 #include "tests/ui/window_snapshot.h"
@@ -47,7 +47,7 @@ TrackerConfig clubConfig()
     return config;
 }
 
-class ProgramStartTest : public WindowTest {
+class ProgramStartTest : public WindowTest, public TemporaryFolder {
 protected:
     void SetUp() override
     {
@@ -72,7 +72,6 @@ protected:
         }
     }
 
-    QString pathOf(const QString& name) const { return folder.filePath(name); }
     QString probeFile() const { return pathOf(".probe.json"); }
 
     // Starts the program with `arguments` in the test's folder.
@@ -127,13 +126,12 @@ protected:
     }
 
     // What the window shows after `config` was put into its fields.
-    QJsonObject fieldsShowing(const TrackerConfig& config)
+    QJsonObject fieldsShowing(const TrackerConfig& shown)
     {
-        form->config.setConfig(config);
+        config().setConfig(shown);
         return windowFields(*form);
     }
 
-    QTemporaryDir folder;
     TrackerEmulator tracker;
     QProcess program;
     QJsonObject defaults;

@@ -23,7 +23,7 @@ protected:
     {
         WindowTest::SetUp();
         form->ComComboBox1Change(QString::fromStdString(tracker.portPath()));
-        ASSERT_TRUE(form->ComPort1->Connected());
+        ASSERT_TRUE(port().Connected());
     }
 
     // Runs a whole read or write, tick by tick, each through the error reporter as the timer does;
@@ -31,13 +31,13 @@ protected:
     void runRead(int ticks = 9)
     {
         form->Button1Click();
-        form->Timer1->stop();
+        timer1()->stop();
         for (int i = 0; i < ticks; ++i) guarded([this] { form->Timer1Timer(); });
     }
     void runWrite()
     {
         form->Button2Click();
-        form->Timer2->stop();
+        timer2()->stop();
         for (int i = 0; i < 9; ++i) guarded([this] { form->Timer2Timer(); });
     }
     std::string monitor() { return toBytes(ui().Edit28->text()); }
@@ -71,7 +71,7 @@ TEST_F(TransferTest, ReadFillsEveryFieldFromTheTracker)
     ASSERT_TRUE(tracker.waitForCommands(9, 3000));
     EXPECT_EQ(tracker.commands(), kReadCommands);
     ASSERT_TRUE(waitForMonitor("$QVPAR"));
-    EXPECT_EQ(form->config.readConfig(), expected);
+    EXPECT_EQ(config().readConfig(), expected);
     EXPECT_EQ(ui().Edit13->text(), "2.10");
     EXPECT_EQ(monitor(), "$QVPAR210\x64\x24\\O/#/k/$\r");
     EXPECT_TRUE(errors.empty());
@@ -90,18 +90,18 @@ TEST_F(TransferTest, WriteOfTheDefaultsSendsTheNineCommands)
 
 TEST_F(TransferTest, WhatIsWrittenReadsBackTheSame)
 {
-    form->config.setSlot(2, {"WIDE1-1 WIDE2-2", "432500", Modulation::Manchester2400});
+    config().setSlot(2, {"WIDE1-1 WIDE2-2", "432500", Modulation::Manchester2400});
     ui().Edit9->setText("10");  // held at 15 by the write
     ui().Edit10->setText("-1");  // TxDelay wraps to 255 on purpose
     runWrite();
     ASSERT_TRUE(tracker.waitForCommands(9, 3000));
     EXPECT_EQ(ui().Edit9->text(), "15");
 
-    form->config.setConfig(defaultTrackerConfig());
+    config().setConfig(defaultTrackerConfig());
     tracker.clearCommands();
     runRead();
     ASSERT_TRUE(waitForMonitor("$QVPAR"));
-    EXPECT_EQ(form->config.readSlot(2), (PathSlot{"WIDE1-1 WIDE2-2", "432500", Modulation::Manchester2400}));
+    EXPECT_EQ(config().readSlot(2), (PathSlot{"WIDE1-1 WIDE2-2", "432500", Modulation::Manchester2400}));
     EXPECT_EQ(ui().Edit9->text(), "15");
     EXPECT_EQ(ui().Edit10->text(), "255");
 }
@@ -113,7 +113,7 @@ TEST_F(TransferTest, NoiseAndBrokenReportsLeaveOnlyWholeReportsApplied)
     ASSERT_TRUE(waitForMonitor("$QVPAR"));
     EXPECT_EQ(monitor(), "$QVPAR107\x0f\x32/>/R/[/x\r");
     EXPECT_EQ(ui().Edit27->text(), "x");
-    EXPECT_EQ(form->config.readSlot(2), defaultTrackerConfig().slots[2]);
+    EXPECT_EQ(config().readSlot(2), defaultTrackerConfig().slots[2]);
 
     // An interval byte equal to a line feed ends the report early: no parameter field changes.
     tracker.send("$QVPAR107\x0a\x32/>/R/[/y\r\n");
@@ -125,7 +125,7 @@ TEST_F(TransferTest, NoiseAndBrokenReportsLeaveOnlyWholeReportsApplied)
     // A report that arrives with no sequence running still fills its slot.
     tracker.send("$QVCR5ABC   5#1234  \r\n");
     ASSERT_TRUE(waitForMonitor("$QVCR5"));
-    EXPECT_EQ(form->config.readSlot(5), (PathSlot{"ABC-5", "1234  ", Modulation::Afsk1200}));
+    EXPECT_EQ(config().readSlot(5), (PathSlot{"ABC-5", "1234  ", Modulation::Afsk1200}));
 }
 
 TEST_F(TransferTest, AnUnpluggedLineEndsInErrorsNotACrash)
@@ -133,7 +133,7 @@ TEST_F(TransferTest, AnUnpluggedLineEndsInErrorsNotACrash)
     runRead(3);
     ASSERT_TRUE(tracker.waitForCommands(3, 3000));
     tracker.hangUp();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->ComPort1->Connected(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !port().Connected(); }, 3000));
     EXPECT_TRUE(errors.empty());  // losing the line says nothing by itself
     for (int i = 0; i < 6; ++i) guarded([this] { form->Timer1Timer(); });
     ASSERT_EQ(errors.size(), 6u);
@@ -147,10 +147,10 @@ TEST_F(TransferTest, PickingAMissingDeviceShowsTheErrorAndLeavesThePortClosed)
     guarded([this] { form->ComComboBox1Change("/dev/orvallo-missing"); });
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors.front(), "Unable to open com port (win error code: 2)");
-    EXPECT_FALSE(form->ComPort1->Connected());
+    EXPECT_FALSE(port().Connected());
     // Picking the tracker's port again opens it.
     form->ComComboBox1Change(QString::fromStdString(tracker.portPath()));
-    EXPECT_TRUE(form->ComPort1->Connected());
+    EXPECT_TRUE(port().Connected());
 }
 
 TEST_F(TransferTest, ThePickerListsThePortsAgainWhenOpened)
@@ -165,7 +165,7 @@ TEST_F(TransferTest, ThePickerListsThePortsAgainWhenOpened)
     EXPECT_EQ(ui().ComComboBox1->itemText(0), "ttyS0");
     EXPECT_EQ(ui().ComComboBox1->itemData(1, Qt::ToolTipRole).toString(), "FTDI FT232R USB UART (USB 0403:6001)");
     EXPECT_EQ(ui().ComComboBox1->currentIndex(), -1);  // the port in use is not among them
-    EXPECT_TRUE(form->ComPort1->Connected());
+    EXPECT_TRUE(port().Connected());
 }
 
 // The list that arrives while the picker is open never takes the row from under the mouse.
@@ -214,7 +214,7 @@ TEST_F(TransferTest, AnOpenPickerKeepsItsHighlightedPortWhenTheListArrives)
 // every failing tick stacks a box of its own.
 TEST_F(TransferTest, ErrorBoxesDoNotStallTheirSequence)
 {
-    form->Timer2->setInterval(40);  // the write's own timer, at a shorter pace
+    timer2()->setInterval(40);  // the write's own timer, at a shorter pace
     const struct {
         const char* name;
         std::function<void()> arrange;
@@ -226,7 +226,7 @@ TEST_F(TransferTest, ErrorBoxesDoNotStallTheirSequence)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        form->config.setConfig(defaultTrackerConfig());
+        config().setConfig(defaultTrackerConfig());
         row.arrange();
         tracker.clearCommands();
         errors.clear();
@@ -237,12 +237,12 @@ TEST_F(TransferTest, ErrorBoxesDoNotStallTheirSequence)
             errors.push_back(toBytes(text));
             const bool first = ++open == 1;
             mostOpen = std::max(mostOpen, open);
-            const bool ended = QTest::qWaitFor([&] { return form->writeStep >= kIdleStep; }, 15000);
+            const bool ended = QTest::qWaitFor([&] { return session().writeStep() >= kIdleStep; }, 15000);
             if (first) endedWhileFirstOpen = ended;
             --open;
         };
         form->Button2Click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return form->writeStep >= kIdleStep && open == 0; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return session().writeStep() >= kIdleStep && open == 0; }, 20000));
         EXPECT_TRUE(endedWhileFirstOpen);
         EXPECT_EQ(errors.size(), row.boxes);
         EXPECT_EQ(mostOpen > 1, row.boxes > 1);  // stacked, not one after the other
@@ -250,7 +250,7 @@ TEST_F(TransferTest, ErrorBoxesDoNotStallTheirSequence)
             EXPECT_TRUE(tracker.waitForCommands(row.commands, 3000));
         }
         EXPECT_EQ(tracker.commands().size(), row.commands);
-        EXPECT_FALSE(form->Timer2->isActive());
+        EXPECT_FALSE(timer2()->isActive());
     }
 }
 

@@ -16,8 +16,10 @@
 
 #include "core/transfer_steps.h"
 #include "link/tcom_port.h"
+#include "link/transfer_session.h"
 #include "ui/error_reporter.h"
 #include "ui/tform1.h"
+#include "ui/window_controls.h"
 #include "ui_main_window.h"
 
 // A window with no serial ports listed, no port open (its start port names no device; a test
@@ -42,6 +44,13 @@ protected:
     void TearDown() override { form.reset(); }
 
     Ui::TForm1& ui() { return *form->ui; }
+    // The configuration as the window's controls hold it.
+    ConfigControls config() const { return windowConfigControls(*form->ui); }
+    // The window's transfer session, its serial port and its timers, found as a tool finds them.
+    TransferSession& session() { return *form->findChild<TransferSession*>(); }
+    TComPort& port() { return *form->findChild<TComPort*>(); }
+    QTimer* timer1() { return form->findChild<QTimer*>(QStringLiteral("Timer1")); }  // the read's
+    QTimer* timer2() { return form->findChild<QTimer*>(QStringLiteral("Timer2")); }  // the write's
 
     // Boxes are shown once the failing handler has returned; this shows those still queued.
     static void showQueuedBoxes() { QCoreApplication::sendPostedEvents(); }

@@ -20,10 +20,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include "core/report_handling.h"
 #include "core/tracker_config.h"
 #include "tests/support/tracker_emulator.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/text_bytes.h"
+#include "ui/window_file_dialogs.h"
 
 using ::testing::ElementsAre;
 
@@ -36,7 +38,7 @@ namespace {
 TEST_F(WindowTest, FirstViewShowsTheDefaults)
 {
     EXPECT_EQ(form->windowTitle(), "Orvallo V3");
-    EXPECT_EQ(form->config.readConfig(), defaultTrackerConfig());
+    EXPECT_EQ(config().readConfig(), defaultTrackerConfig());
     EXPECT_EQ(ui().Edit13->text(), "Ver");
     EXPECT_EQ(ui().Edit28->text(), "Monitor");
     EXPECT_TRUE(ui().ProgressBar1->isHidden());
@@ -46,9 +48,9 @@ TEST_F(WindowTest, FirstViewShowsTheDefaults)
     EXPECT_TRUE(ui().Button2->isEnabled());
     EXPECT_TRUE(ui().Edit13->isReadOnly());
     EXPECT_TRUE(ui().Edit28->isReadOnly());
-    EXPECT_EQ(form->readStep, kIdleStep);
-    EXPECT_EQ(form->writeStep, kIdleStep);
-    EXPECT_TRUE(form->Timer1->interval() == 300 && form->Timer2->interval() == 1000);
+    EXPECT_EQ(session().readStep(), kIdleStep);
+    EXPECT_EQ(session().writeStep(), kIdleStep);
+    EXPECT_TRUE(timer1()->interval() == 300 && timer2()->interval() == 1000);
 
     const struct { QGroupBox* box; const char* caption; QRect geometry; } boxes[] = {
         {ui().GroupBox1, "Poti", {8, 24, 713, 313}},      {ui().GroupBox3, "Parametri", {8, 344, 353, 97}},
@@ -69,8 +71,9 @@ TEST_F(WindowTest, FileDialogsAreBuiltOnlyWhenFirstNeeded)
 {
     // A file dialog costs more to build than the rest of the window and watches its folder.
     EXPECT_TRUE(form->findChildren<QFileDialog*>().isEmpty());
-    QFileDialog* save = form->SaveDialog1();
-    EXPECT_EQ(form->SaveDialog1(), save);  // then kept for the window's life
+    WindowFileDialogs fileDialogs(form.get());
+    QFileDialog* save = fileDialogs.SaveDialog1();
+    EXPECT_EQ(fileDialogs.SaveDialog1(), save);  // then kept for the window's life
     EXPECT_EQ(save->parent(), form.get());
 }
 
@@ -80,7 +83,7 @@ TEST_F(WindowTest, RadioPairsOfSlotsAreIndependent)
     EXPECT_FALSE(ui().RadioButton1->isChecked());
     EXPECT_TRUE(ui().RadioButton5->isChecked());  // slot 1 unchanged
     EXPECT_TRUE(ui().RadioButton3->isChecked());  // slot 3 unchanged
-    form->config.setModulation(3, Modulation::Afsk1200);
+    config().setModulation(3, Modulation::Afsk1200);
     EXPECT_TRUE(ui().RadioButton7->isChecked());
     EXPECT_FALSE(ui().RadioButton8->isChecked());
 }
@@ -93,13 +96,13 @@ TEST_F(WindowTest, TextsSetByTheProgramAreShownWholeAndUnchanged)
     for (int b = 0; b < 256; ++b) everyByte += static_cast<char>(b);
     const std::string longText(40000, 'q');  // beyond QLineEdit's default 32767
     const PathSlot slot{everyByte, longText, Modulation::Manchester2400};
-    form->config.setSlot(5, slot);
-    EXPECT_EQ(form->config.readSlot(5), slot);
+    config().setSlot(5, slot);
+    EXPECT_EQ(config().readSlot(5), slot);
 
     TrackerParameters parameters = defaultTrackerConfig().parameters;
     parameters.symbols[0] = {"ab", everyByte};
-    form->config.setParameters(parameters);
-    EXPECT_EQ(form->config.readParameters(), parameters);
+    config().setParameters(parameters);
+    EXPECT_EQ(config().readParameters(), parameters);
 
     ui().Edit28->setText(fromBytes(longText));
     EXPECT_EQ(ui().Edit28->text().size(), 40000);
@@ -125,7 +128,7 @@ TEST_F(WindowTest, TabEntersEachRadioPairAtItsCheckedButton)
     EXPECT_THAT(tabPath(ui().Edit26, 5), ElementsAre("Edit27", "ComComboBox1", "Button1", "Button2", "Edit28"));
 
     // The pair follows its checked button, also when the program sets it.
-    form->config.setModulation(0, Modulation::Manchester2400);
+    config().setModulation(0, Modulation::Manchester2400);
     EXPECT_THAT(tabPath(ui().Edit14, 2), ElementsAre("RadioButton6", "Edit2"));
 }
 
@@ -152,11 +155,11 @@ TEST_F(WindowTest, MenusHaveTheirLettersAndNoShortcutKeys)
 TEST_F(WindowTest, MenuItemsRunTheButtonsHandlersAndStayEnabled)
 {
     ui().Beri1->trigger();
-    EXPECT_EQ(form->readStep, kStartedStep);
+    EXPECT_EQ(session().readStep(), kStartedStep);
     EXPECT_FALSE(ui().Button1->isEnabled());
     EXPECT_TRUE(ui().Beri1->isEnabled());
     ui().Pisi1->trigger();
-    EXPECT_EQ(form->writeStep, kStartedStep);
+    EXPECT_EQ(session().writeStep(), kStartedStep);
     EXPECT_TRUE(ui().Pisi1->isEnabled());
     EXPECT_TRUE(errors.empty());
 }
@@ -223,15 +226,15 @@ TEST_F(WindowTest, ExitEndsTheLoopWithoutTheCloseHandler)
 {
     TrackerEmulator tracker;
     form->ComComboBox1Change(QString::fromStdString(tracker.portPath()));
-    ASSERT_TRUE(form->ComPort1->Connected());
+    ASSERT_TRUE(port().Connected());
 
     QEventLoop loop;
     QTimer::singleShot(0, [&] { ui().Izhod1->trigger(); });
     EXPECT_EQ(loop.exec(), 0);
-    EXPECT_TRUE(form->ComPort1->Connected());  // FormClose did not run; destruction closes it
+    EXPECT_TRUE(port().Connected());  // FormClose did not run; destruction closes it
 
     form->close();  // by the frame: FormClose closes the port
-    EXPECT_FALSE(form->ComPort1->Connected());
+    EXPECT_FALSE(port().Connected());
 }
 
 // At close no sequence goes on: a failing close shows its box over the window still standing,
@@ -240,10 +243,10 @@ TEST_F(WindowTest, AFailingCloseShowsItsBoxBeforeTheWindowGoes)
 {
     TrackerEmulator tracker;
     form->ComComboBox1Change(QString::fromStdString(tracker.portPath()));
-    ASSERT_TRUE(form->ComPort1->Connected());
+    ASSERT_TRUE(port().Connected());
     // The port's descriptor now leads to something that is no terminal: the line looks well,
     // and the purge at close fails with ENOTTY.
-    const auto* serial = form->ComPort1->findChild<QSerialPort*>();
+    const auto* serial = port().findChild<QSerialPort*>();
     ASSERT_NE(serial, nullptr);
     const int notATerminal = ::open("/dev/null", O_RDWR);
     ASSERT_GE(::dup2(notATerminal, serial->handle()), 0);
@@ -274,23 +277,23 @@ TEST_F(WindowTest, AFailingHandlerShowsItsErrorAndTheProgramGoesOn)
     // The ninth tick ends the transfer although its request failed.
     EXPECT_TRUE(ui().Button1->isEnabled());
     EXPECT_TRUE(ui().ProgressBar1->isHidden());
-    EXPECT_EQ(form->readStep, kIdleStep);
+    EXPECT_EQ(session().readStep(), kIdleStep);
 }
 
 // An idle program wakes for nothing: a sequence's timer runs from its click to its ninth tick,
 // which stops it even when its own command fails.
 TEST_F(WindowTest, TimersRunOnlyWhileTheirSequenceRuns)
 {
-    EXPECT_FALSE(form->Timer1->isActive());
-    EXPECT_FALSE(form->Timer2->isActive());
+    EXPECT_FALSE(timer1()->isActive());
+    EXPECT_FALSE(timer2()->isActive());
     const struct {
         QAction* start;
         QTimer* timer;
         QTimer* other;
         std::function<void()> tick;
     } rows[] = {
-        {ui().Beri1, form->Timer1, form->Timer2, [this] { form->Timer1Timer(); }},
-        {ui().Pisi1, form->Timer2, form->Timer1, [this] { form->Timer2Timer(); }},
+        {ui().Beri1, timer1(), timer2(), [this] { form->Timer1Timer(); }},
+        {ui().Pisi1, timer2(), timer1(), [this] { form->Timer2Timer(); }},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.start->text().toStdString());
@@ -308,7 +311,7 @@ TEST_F(WindowTest, TimersRunOnlyWhileTheirSequenceRuns)
 TEST_F(WindowTest, TextsTheProgramSetsShowTheirBeginning)
 {
     EXPECT_EQ(ui().Edit1->cursorPosition(), 0);  // the default, wider than its field in some faces
-    form->ComDataPacket1Packet("$QVCR1APRS  0MYCALL:RELAY 0WIDE1 1WIDE2 2WIDE3 3#144800\r\n");
+    form->ComDataPacket1Packet(handlePacket("$QVCR1APRS  0MYCALL:RELAY 0WIDE1 1WIDE2 2WIDE3 3#144800\r\n"));
     EXPECT_EQ(ui().Edit2->text(), "APRS-0 MYCALL-10 RELAY-0 WIDE1-1 WIDE2-2 WIDE3-3");
     EXPECT_EQ(ui().Edit2->cursorPosition(), 0);
     EXPECT_EQ(ui().Edit28->cursorPosition(), 0);

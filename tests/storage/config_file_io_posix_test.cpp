@@ -17,6 +17,7 @@
 #include "core/tracker_config.h"
 #include "storage/config_file_io.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/temporary_folder.h"
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -40,11 +41,9 @@ ChildResult runChild(const QStringList& arguments, const std::string& input)
     return {child.exitCode(), child.readAllStandardOutput().toStdString()};
 }
 
-class ConfigFileIoTest : public ::testing::Test {
+class ConfigFileIoTest : public ::testing::Test, public TemporaryFolder {
 protected:
     void SetUp() override { ASSERT_TRUE(folder.isValid()); }
-    QString pathOf(const QString& name) const { return folder.filePath(name); }
-    QTemporaryDir folder;
 };
 
 }  // namespace
