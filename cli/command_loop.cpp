@@ -22,9 +22,11 @@ void CommandLoop::fail(std::exception_ptr error)
 
 void CommandLoop::interrupt()
 {
-    if (ended_) return;
+    // A Ctrl-C that comes in the same turn as a stage's end still stops the command before its
+    // next stage; only a failure already recorded speaks first.
+    if (failure_) return;
     interrupted_ = true;
-    end();
+    if (!ended_) end();
 }
 
 std::function<void()> CommandLoop::guarded(std::function<void()> handler)

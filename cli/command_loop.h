@@ -17,7 +17,8 @@ public:
 // and the interruption signal all arrive through it. Each stage of a command (a check, a write,
 // a read back) runs it once; a stage ends when it finishes, fails or is interrupted, whichever
 // comes first, and the first of them decides its outcome. A failure or an interruption ends the
-// command; after a stage that finished, the next stage may run the loop again.
+// command; after a stage that finished, the next stage may run the loop again, unless the user
+// interrupted as it finished: then exec() throws EInterrupted all the same.
 class CommandLoop {
 public:
     void finish();
