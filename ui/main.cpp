@@ -11,8 +11,10 @@
 #include <QScreen>
 
 #include "startup/utf8_locale.h"
+#include "ui/group_frame_style.h"
 #include "ui/program_arguments.h"
 #include "ui/tform1.h"
+#include "ui/window_icon.h"
 #include "ui/window_font.h"
 
 namespace {
@@ -32,7 +34,8 @@ int main(int argc, char* argv[])
     chooseUtf8CharacterLocale();
     QApplication application(argc, argv);
     QApplication::setFont(windowFont());
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/orvallo-32.png")));
+    QApplication::setStyle(new GroupFrameStyle);  // the application owns it
+    QApplication::setWindowIcon(windowIcon());
 
     // After QApplication, which takes Qt's own options out of the arguments.
     const ProgramArguments arguments = parseProgramArguments(QApplication::arguments().mid(1));
