@@ -14,8 +14,9 @@
 #include "ui/group_frame_style.h"
 #include "ui/program_arguments.h"
 #include "ui/tform1.h"
-#include "ui/window_icon.h"
 #include "ui/window_font.h"
+#include "ui/window_icon.h"
+#include "ui/x11_repaints.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ QString exceptionClassName(const std::exception& error)
 int main(int argc, char* argv[])
 {
     chooseUtf8CharacterLocale();
+    sendRepaintsOverTheDisplayConnection();
     QApplication application(argc, argv);
     QApplication::setFont(windowFont());
     QApplication::setStyle(new GroupFrameStyle);  // the application owns it
