@@ -43,8 +43,7 @@ QRect GroupFrameStyle::subControlRect(ComplexControl control, const QStyleOption
         if (box->text.isEmpty()) return {};
         // The caption's place is a space wider than its text, the text centred in it.
         const QFontMetrics& metrics = option->fontMetrics;
-        const int width =
-            metrics.horizontalAdvance(box->text + QLatin1Char(' '), Qt::TextShowMnemonic) + 2 * kCaptionPadding;
+        const int width = metrics.horizontalAdvance(box->text + QLatin1Char(' ')) + 2 * kCaptionPadding;
         return visualRect(option->direction, option->rect,
                           QRect(option->rect.left() + kCaptionLeft, option->rect.top(), width, metrics.height()));
     }
