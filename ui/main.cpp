@@ -11,9 +11,12 @@
 #include <QScreen>
 
 #include "startup/utf8_locale.h"
+#include "ui/group_frame_style.h"
 #include "ui/program_arguments.h"
 #include "ui/tform1.h"
 #include "ui/window_font.h"
+#include "ui/window_icon.h"
+#include "ui/x11_repaints.h"
 
 namespace {
 
@@ -30,9 +33,11 @@ QString exceptionClassName(const std::exception& error)
 int main(int argc, char* argv[])
 {
     chooseUtf8CharacterLocale();
+    sendRepaintsOverTheDisplayConnection();
     QApplication application(argc, argv);
     QApplication::setFont(windowFont());
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/orvallo-32.png")));
+    QApplication::setStyle(new GroupFrameStyle);  // the application owns it
+    QApplication::setWindowIcon(windowIcon());
 
     // After QApplication, which takes Qt's own options out of the arguments.
     const ProgramArguments arguments = parseProgramArguments(QApplication::arguments().mid(1));

@@ -38,10 +38,6 @@ TForm1::TForm1(std::string startPort, PortLister ports, ErrorReporter::Presenter
     ui->setupUi(this);
     fitCaptions(this);
     ui->ProgressBar1->raise();  // in front of the slot boxes
-    // Group box captions sit on the frame's top line, so the contents' given places fall inside.
-    centralWidget()->setStyleSheet(QStringLiteral(
-        "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
-        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 7px; padding: 0 2px; }"));
     config = windowConfigControls(*ui);
     applyTypingRules();
     transferHost_ = std::make_unique<WindowTransferHost>(
