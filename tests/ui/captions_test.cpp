@@ -20,7 +20,8 @@ TEST_F(WindowTest, EveryCaptionFitsItsPlaceInTheWindowsFace)
         SCOPED_TRACE(label->objectName().toStdString() + " \"" + label->text().toStdString() + "\"");
         EXPECT_EQ(label->font().family(), windowFont().family());
         EXPECT_EQ(label->font().pointSizeF(), windowFont().pointSizeF());
-        EXPECT_GE(label->width(), label->sizeHint().width());
+        // Sized to its text exactly as the caption itself would size it.
+        EXPECT_EQ(label->size(), label->sizeHint());
         EXPECT_TRUE(label->parentWidget()->rect().contains(label->geometry()));
         // No caption runs into a control or another caption beside it.
         for (QObject* object : label->parentWidget()->children()) {
