@@ -138,7 +138,7 @@ def startup_rows(path):
             if entry is None:
                 continue
             value = entry["median"]
-            runs = f"{result['runs']} runs {number(entry['min'])}-{number(entry['max'])}"
+            runs = f"{entry.get('n', result['runs'])} runs {number(entry['min'])}-{number(entry['max'])}"
             if reference:
                 note = f"the floor; {runs}"
             elif target and target[0] == "ratio":
@@ -157,6 +157,16 @@ def startup_rows(path):
                 ratio = entry.get("ratio")
                 note = (f"{ratio['median']:.2f}x reference; " if ratio else "") + runs
             row(f"{label}: {what}", number(value), unit, note)
+        count = result.get("instructions_to_map")
+        base = results.get("reference", {}).get("instructions_to_map")
+        if count is not None:
+            what = f"{label}: instructions to window mapped"
+            if reference or not base:
+                note = "the floor; callgrind, the same in every run" if reference else "callgrind"
+            else:
+                state = verdict(count / base, 1.05, low=1e-9, name=what)
+                note = f"{count / base:.3f}x reference, target <= 1.05x ({state}); callgrind, the same in every run"
+            row(what, number(count / 1e6), "M", note)
 
 
 def responsiveness_rows(path):

@@ -9,6 +9,11 @@ time until mapped, resident memory 1 s later, CPU time and wake-ups over the nex
 idleness, wake-ups and CPU time over 5 s while files come and go in the working folder, and,
 where the program has its line, wake-ups during a read and during a write.
 
+The start-up rows (time to mapped and to first paint, CPU time to mapped, memory) vary by a
+tenth from one start to the next on a shared machine, far more than the few per cent they are
+compared by. So besides those full runs the programs take further turns that only start, settle
+and end (about 2 s each), and the start-up medians and ratios come from all the starts.
+
 The program opens "COM1" (/dev/ttyS0) at start. window_probe starts every program with mounts of
 its own in which a pseudo-terminal stands over /dev/ttyS0 and the lock folders are empty, so the
 machine's port and /var/lock are never touched. "COM1 open": the program opens that line, as for
@@ -16,8 +21,8 @@ a user with a port there. "COM1 closed": the line refuses the program (run as th
 when this script is root), as for a user outside the group dialout. Without root, the mounts need
 user namespaces; where there are none, the program is not started and the table says so.
 
-    bench/startup_memory.py [--build build-bench] [--runs 7] [--json results.json]
-                            [--also NAME=PROGRAM ...]
+    bench/startup_memory.py [--build build-bench] [--runs 7] [--start-runs 21]
+                            [--json results.json] [--also NAME=PROGRAM ...]
 
 --also adds another build of the program to the turns (with COM1 open), to try a change against
 the same reference.
@@ -46,6 +51,7 @@ METRICS = [  # key, what, unit
     ("write_wakeups_per_s", "wake-ups during a write", "/s"),
 ]
 BY_THREAD = ["idle_wakeups_by_thread", "read_wakeups_by_thread", "write_wakeups_by_thread"]
+START_UP = {"map_ms", "paint_ms", "map_cpu_ms", "rss_kib"}  # what a start-only turn measures
 
 
 def start_display():
@@ -71,7 +77,8 @@ def fresh_folder(owner):
     return folder
 
 
-def run_once(probe, variant, display, settle, idle):
+def run_once(probe, variant, display, settle, idle, start_only=False):
+    """One start of the program under window_probe; start_only ends it once its memory is read."""
     user = variant["user"]
     owner = pwd.getpwnam(user) if user else None
     home = fresh_folder(owner)
@@ -84,10 +91,11 @@ def run_once(probe, variant, display, settle, idle):
         "XDG_RUNTIME_DIR": runtime,
         "QT_QPA_PLATFORM": "xcb",
     }
-    command = [probe, "--settle", str(settle), "--idle", str(idle), "--line", variant["line"]]
+    command = [probe, "--settle", str(settle), "--line", variant["line"]]
+    command += ["--idle", "0", "--busy", "0"] if start_only else ["--idle", str(idle)]
     if user:
         command += ["--as", user]
-    if variant["drive"]:
+    if variant["drive"] and not start_only:
         command.append("--drive")
     try:
         result = subprocess.run(command + ["--", variant["program"]], env=env, cwd=home, capture_output=True, text=True)
@@ -102,7 +110,41 @@ def run_once(probe, variant, display, settle, idle):
     expected = variant["line"] == "open" and variant["name"] != "reference"
     if variant["name"] != "reference" and sample["line_open"] != expected:
         sys.exit(f"startup_memory: {variant['name']}: the program {'did not open' if expected else 'opened'} its line")
+    if start_only:
+        sample = {key: (value if key in START_UP else None) for key, value in sample.items()
+                  if key in START_UP or key in {k for k, *_ in METRICS}}
     return sample
+
+
+# Where Qt's X11 platform maps a top-level window: the instructions before it are those the
+# program runs until its window is mapped.
+MAP_FUNCTION = "QXcbWindow::show()"
+
+
+def count_instructions(probe, variant, display):
+    """Instructions (callgrind) from the program's start until it maps its window, all threads
+    together: unlike times, the same in every run. None where valgrind is missing."""
+    if shutil.which("valgrind") is None:
+        return None
+    folder = fresh_folder(None)
+    out = os.path.join(folder, "callgrind.out")
+    program = {**variant, "program": shutil.which("valgrind"), "user": None}
+    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LANG": os.environ.get("LANG", "C.UTF-8"),
+           "DISPLAY": display, "HOME": folder, "XDG_RUNTIME_DIR": folder, "QT_QPA_PLATFORM": "xcb"}
+    command = [probe, "--settle", "0", "--idle", "0", "--busy", "0", "--line", program["line"], "--",
+               program["program"], "--tool=callgrind", f"--dump-before={MAP_FUNCTION}",
+               f"--callgrind-out-file={out}", variant["program"]]
+    try:
+        subprocess.run(command, env=env, cwd=folder, capture_output=True, text=True)
+        with open(out + ".1") as dump:  # the part before the map
+            for line in dump:
+                if line.startswith("totals:"):
+                    return int(line.split()[1])
+    except OSError:
+        pass
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+    return None
 
 
 def private_mounts_possible():
@@ -118,7 +160,8 @@ def spread(values):
         q1, _, q3 = statistics.quantiles(values, n=4, method="inclusive")
     else:
         q1 = q3 = values[0]
-    return {"median": statistics.median(values), "min": values[0], "max": values[-1], "q1": q1, "q3": q3}
+    return {"median": statistics.median(values), "min": values[0], "max": values[-1], "q1": q1, "q3": q3,
+            "n": len(values)}
 
 
 def summarise(variants, samples):
@@ -152,6 +195,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--build", default="build-bench")
     parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--start-runs", type=int, default=21, help="further turns that only start the programs")
     parser.add_argument("--settle", type=float, default=1.0)
     parser.add_argument("--idle", type=float, default=10.0)
     parser.add_argument("--json", help="write the results here")
@@ -192,18 +236,26 @@ def main():
 
     server, display = start_display()
     samples = {v["name"]: [] for v in variants}
+    rounds = args.runs + args.start_runs
     try:
-        for round_number in range(args.runs):
+        for round_number in range(rounds):
             turn = round_number % len(variants)
+            start_only = round_number >= args.runs
             for v in variants[turn:] + variants[:turn]:
-                sample = run_once(probe, v, display, args.settle, args.idle)
+                sample = run_once(probe, v, display, args.settle, args.idle, start_only)
                 samples[v["name"]].append(sample)
-                print(f"run {round_number + 1}/{args.runs} {v['name']}: {json.dumps(sample)}", file=sys.stderr)
+                print(f"run {round_number + 1}/{rounds}{' (start only)' if start_only else ''} {v['name']}: "
+                      f"{json.dumps(sample)}", file=sys.stderr)
+        # Run as root with the line open, so the count covers the port's open too where it can.
+        instructions = {v["name"]: count_instructions(probe, v, display) for v in variants if v["user"] is None}
     finally:
         server.terminate()
         server.wait()
 
     results = summarise(variants, samples)
+    for name, count in instructions.items():
+        if count is not None:
+            results[name]["instructions_to_map"] = count
     results["notes"] = notes
     write(results)
     for name, result in results.items():
