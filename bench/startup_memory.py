@@ -186,7 +186,8 @@ def summarise(variants, samples):
         for key in BY_THREAD:
             names = sorted({thread for s in runs for thread in s.get(key, {})})
             if names:
-                result["by_thread"][key] = {t: statistics.median([s.get(key, {}).get(t, 0) for s in runs]) for t in names}
+                measured = [s[key] for s in runs if key in s]  # the full runs
+                result["by_thread"][key] = {t: statistics.median([m.get(t, 0) for m in measured]) for t in names}
         results[name] = result
     return results
 
