@@ -124,16 +124,16 @@ MAP_FUNCTION = "QXcbWindow::show()"
 def count_instructions(probe, variant, display):
     """Instructions (callgrind) from the program's start until it maps its window, all threads
     together: unlike times, the same in every run. None where valgrind is missing."""
-    if shutil.which("valgrind") is None:
+    valgrind = shutil.which("valgrind")
+    if valgrind is None:
         return None
     folder = fresh_folder(None)
     out = os.path.join(folder, "callgrind.out")
-    program = {**variant, "program": shutil.which("valgrind"), "user": None}
     env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LANG": os.environ.get("LANG", "C.UTF-8"),
            "DISPLAY": display, "HOME": folder, "XDG_RUNTIME_DIR": folder, "QT_QPA_PLATFORM": "xcb"}
-    command = [probe, "--settle", "0", "--idle", "0", "--busy", "0", "--line", program["line"], "--",
-               program["program"], "--tool=callgrind", f"--dump-before={MAP_FUNCTION}",
-               f"--callgrind-out-file={out}", variant["program"]]
+    command = [probe, "--settle", "0", "--idle", "0", "--busy", "0", "--line", variant["line"], "--",
+               valgrind, "--tool=callgrind", f"--dump-before={MAP_FUNCTION}", f"--callgrind-out-file={out}",
+               variant["program"]]
     try:
         subprocess.run(command, env=env, cwd=folder, capture_output=True, text=True)
         with open(out + ".1") as dump:  # the part before the map
@@ -247,7 +247,7 @@ def main():
                 samples[v["name"]].append(sample)
                 print(f"run {round_number + 1}/{rounds}{' (start only)' if start_only else ''} {v['name']}: "
                       f"{json.dumps(sample)}", file=sys.stderr)
-        # Run as root with the line open, so the count covers the port's open too where it can.
+        # Counted for the variants that run as this user: with COM1 open, the port's open is in it.
         instructions = {v["name"]: count_instructions(probe, v, display) for v in variants if v["user"] is None}
     finally:
         server.terminate()
