@@ -77,13 +77,9 @@ def fresh_folder(owner):
     return folder
 
 
-def run_once(probe, variant, display, settle, idle, start_only=False):
-    """One start of the program under window_probe; start_only ends it once its memory is read."""
-    user = variant["user"]
-    owner = pwd.getpwnam(user) if user else None
-    home = fresh_folder(owner)
-    runtime = fresh_folder(owner)
-    env = {
+def program_environment(display, home, runtime):
+    """What a program started from the desktop's menu finds: the user's PATH and language."""
+    return {
         "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
         "LANG": os.environ.get("LANG", "C.UTF-8"),
         "DISPLAY": display,
@@ -91,6 +87,15 @@ def run_once(probe, variant, display, settle, idle, start_only=False):
         "XDG_RUNTIME_DIR": runtime,
         "QT_QPA_PLATFORM": "xcb",
     }
+
+
+def run_once(probe, variant, display, settle, idle, start_only=False):
+    """One start of the program under window_probe; start_only ends it once its memory is read."""
+    user = variant["user"]
+    owner = pwd.getpwnam(user) if user else None
+    home = fresh_folder(owner)
+    runtime = fresh_folder(owner)
+    env = program_environment(display, home, runtime)
     command = [probe, "--settle", str(settle), "--line", variant["line"]]
     command += ["--idle", "0", "--busy", "0"] if start_only else ["--idle", str(idle)]
     if user:
@@ -129,8 +134,7 @@ def count_instructions(probe, variant, display):
         return None
     folder = fresh_folder(None)
     out = os.path.join(folder, "callgrind.out")
-    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LANG": os.environ.get("LANG", "C.UTF-8"),
-           "DISPLAY": display, "HOME": folder, "XDG_RUNTIME_DIR": folder, "QT_QPA_PLATFORM": "xcb"}
+    env = program_environment(display, folder, folder)
     command = [probe, "--settle", "0", "--idle", "0", "--busy", "0", "--line", variant["line"], "--",
                valgrind, "--tool=callgrind", f"--dump-before={MAP_FUNCTION}", f"--callgrind-out-file={out}",
                variant["program"]]
