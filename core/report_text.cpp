@@ -1,5 +1,7 @@
 #include "core/report_text.h"
 
+#include <optional>
+
 #include "core/message_format.h"
 #include "core/path_codec.h"
 
@@ -26,6 +28,18 @@ bool isWholeParameterReport(std::string_view text)
     return text.substr(kMessageHeadSize, kVersionBytes).find('$') == std::string_view::npos;
 }
 
+// The whole parameter report that `body` ends with, if any: its last 20 bytes when they are one
+// with a carriage return, or else its last 19. The head cannot stand at both places ("$" is not "Q").
+std::optional<std::string_view> trailingParameterReport(std::string_view body)
+{
+    for (const std::size_t size : {kMinParameterReportSize + 1, kMinParameterReportSize}) {
+        if (body.size() < size) continue;
+        const std::string_view tail = body.substr(body.size() - size);
+        if (isWholeParameterReport(tail)) return tail;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool isWholeReport(std::string_view text)
@@ -38,6 +52,7 @@ std::string trimPacket(std::string_view packet)
     if (packet.empty()) return {};
     const std::string_view body = packet.substr(0, packet.size() - 1);  // without the line feed
 
+    if (const auto parameters = trailingParameterReport(body)) return std::string(*parameters);
     const std::size_t report = body.rfind(kMessageStart);
     if (report != std::string_view::npos && isWholeReport(body.substr(report))) return std::string(body.substr(report));
 

@@ -6,8 +6,10 @@
 // Cuts a packet ("$" ... "\n") down to its last report, without the final line feed.
 //
 // The tracker sends value bytes unescaped, so a TxDelay or interval byte of 36, a "$" symbol or
-// a "$" in a call puts a "$" inside a whole report. The report therefore starts at the last
-// "$QV" when the text from there is a whole report by its structure:
+// a "$" in a call puts a "$" inside a whole report, and a parameter report's values may even
+// spell "$QV". So a packet that ends with a whole parameter report gives that report, whatever
+// its value bytes are. Otherwise the report starts at the last "$QV" when the text from there is
+// a whole report by its structure:
 //   - a slot report: "$QVCR", a digit 0..7, k >= 1 seven-byte address fields, "#", six
 //     frequency characters and a carriage return as its last byte (14 + 7k bytes);
 //   - a parameter report: "$QVPAR", three version characters none of which is "$", the ten

@@ -24,8 +24,9 @@ constexpr std::size_t kBufferLimit = 1024;
 // The framing written as a byte-at-a-time machine over the whole stream, independent of how
 // TComDataPacket searches its buffer. What the framer holds is always the stream's bytes from
 // `heldFrom` to the end of the chunks so far: noise waits there until a "$" drops it, a packet
-// grows there until its line feed. Only at the end of a chunk does a held run of 1024 bytes or
-// more go.
+// grows there until its line feed. A "$QVPAR" in a packet, unless it stands among the 13 bytes
+// after an earlier one, makes a line feed among its own 13 bytes after it part of the packet.
+// Only at the end of a chunk does a held run of 1024 bytes or more go.
 class ReferenceFramer {
 public:
     explicit ReferenceFramer(std::string_view stream) : stream_(stream) {}
@@ -43,8 +44,14 @@ public:
                 if (c == '$') {
                     heldFrom_ = fed_;
                     inPacket = true;
+                    runEnd_ = 0;
                 }
-            } else if (c == '\n') {
+                continue;
+            }
+            // A "$QVPAR" that ends with this byte, within the packet and after any run.
+            if (fed_ >= heldFrom_ + 5 && fed_ - 5 >= runEnd_ && stream_.substr(fed_ - 5, 6) == "$QVPAR")
+                runEnd_ = fed_ + 1 + 13;
+            if (c == '\n' && fed_ >= runEnd_) {
                 packets.push_back(stream_.substr(heldFrom_, fed_ + 1 - heldFrom_));
                 heldFrom_ = fed_ + 1;
                 inPacket = false;
@@ -63,6 +70,7 @@ private:
     std::string_view stream_;
     std::size_t fed_ = 0;
     std::size_t heldFrom_ = 0;
+    std::size_t runEnd_ = 0;  // a line feed before this stream position is inside a parameter report
 };
 
 struct Framed {
@@ -101,7 +109,11 @@ void checkPacket(std::string_view packet)
     require(packet.size() >= 2, "a packet holds at least \"$\" and the line feed");
     require(packet.front() == '$', "a packet begins with \"$\"");
     require(packet.back() == '\n', "a packet ends with a line feed");
-    require(packet.find('\n') == packet.size() - 1, "a packet holds no line feed before its last byte");
+    // A line feed before the last byte stands among the 13 bytes after a "$QVPAR".
+    for (std::size_t at = packet.find('\n'); at + 1 < packet.size(); at = packet.find('\n', at + 1)) {
+        const std::size_t head = packet.rfind("$QVPAR", at);
+        require(head != std::string_view::npos && at - head < 6 + 13, "an early line feed only inside a parameter report");
+    }
 }
 
 // Whether the text from a "$QV" is a whole report, judged byte by byte: a slot report is "$QVCR",
@@ -118,12 +130,18 @@ bool wholeReportReference(std::string_view text)
     return false;
 }
 
-// The report is the packet without its line feed, from the last "$QV" on when a whole report
-// stands there; otherwise from the last "$" after the first byte; without that, the whole of it.
+// The report is the packet without its line feed: its last 20 or 19 bytes when they are a whole
+// parameter report; otherwise from the last "$QV" on when a whole report stands there; otherwise
+// from the last "$" after the first byte; without that, the whole of it.
 void checkReportText(std::string_view packet, std::string_view report)
 {
     const std::string_view body = packet.substr(0, packet.size() - 1);
-    std::size_t from = body.rfind("$QV");
+    std::size_t from = std::string_view::npos;
+    for (const std::size_t size : {20u, 19u})
+        if (from == std::string_view::npos && body.size() >= size && body.substr(body.size() - size, 6) == "$QVPAR" &&
+            wholeReportReference(body.substr(body.size() - size)))
+            from = body.size() - size;
+    if (from == std::string_view::npos) from = body.rfind("$QV");
     if (from == std::string_view::npos || !wholeReportReference(body.substr(from))) {
         from = body.rfind('$');
         if (from == std::string_view::npos) from = 0;

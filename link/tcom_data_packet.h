@@ -22,6 +22,11 @@ public:
     const std::string& startString() const { return startString_; }
     const std::string& stopString() const { return stopString_; }
 
+    // A packet that holds `head` is not ended by a stop string among the `length` bytes after it:
+    // a message of fixed length whose raw bytes may equal the stop string. A `head` that stands
+    // inside such a run is one of its bytes and opens no run of its own. Empty: every stop ends.
+    void setUnbrokenRun(std::string_view head, std::size_t length);
+
     void handleChunk(std::string_view chunk);
 
     // For tests and diagnostics.
@@ -30,13 +35,24 @@ public:
 
 private:
     void reset();
+    void beginPacket();
+    std::size_t packetLength(std::string_view packet);
 
     std::string startString_;
     std::string stopString_;
+    std::string runHead_;
+    std::size_t runLength_ = 0;
     std::string buffer_;
     bool inPacket_ = false;
+    // Offsets from the start of the packet being cut, kept between chunks so that no byte is
+    // searched twice: where the next stop string may begin, where the next run head may begin,
+    // and the end of the run that the last head opened.
+    std::size_t stopFrom_ = 0;
+    std::size_t runHeadFrom_ = 0;
+    std::size_t runEnd_ = 0;
 };
 
-// The tracker's framing: every message starts with "$" and ends with a line feed. Set here and
-// nowhere else, for the window, the command line and their tests.
+// The tracker's framing: every message starts with "$" and ends with a line feed, and a parameter
+// report's version and value bytes may hold a line feed. Set here and nowhere else, for the
+// window, the command line and their tests.
 void frameTrackerPackets(TComDataPacket& framer);

@@ -52,10 +52,10 @@ TEST_F(CliTest, AReadThatMissesReportsFailsNamingThem)
 {
     const std::string silence = "  Nothing came back on " + tracker.portPath() +
                                 ": is the tracker switched on and connected there?\n";
-    // A slot report without address fields is too short to be one; an interval byte of 10 is a
-    // line feed that cuts the parameter report short.
+    // A slot report without address fields is too short to be one, and so is a parameter report
+    // with one version character.
     const TrackerEmulator::Slot damaged{"", ""};
-    const TrackerEmulator::Parameters cutShort{"107", 10, 50, "/>/R/[/b"};
+    const TrackerEmulator::Parameters cutShort{"1", 15, 50, "/>/R/[/b"};
     const std::string noise = "  Bytes came back on " + tracker.portPath() +
                               ", but not one report: is another device on that port, or is it set to other line "
                               "settings than 4800 baud 8N1?\n";

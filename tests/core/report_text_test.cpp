@@ -100,4 +100,41 @@ TEST(TrimPacket, KeepsReportWithDollarValueWhole)
     }
 }
 
+// A packet that ends with a whole parameter report gives that report, whatever its value bytes
+// are: a "$QV" or a line feed among them included.
+TEST(TrimPacket, TakesAWholeParameterReportAtTheEndWhateverItsValues)
+{
+    const auto withValues = [](const std::string& interval, const std::string& txDelay, std::size_t symbol,
+                               const std::string& character) {
+        ParameterReport report{"1.07", defaultTrackerConfig().parameters};
+        report.parameters.beaconInterval = interval;
+        report.parameters.txDelay = txDelay;
+        if (symbol % 2 == 0) report.parameters.symbols[symbol / 2].tableChar = character;
+        else report.parameters.symbols[symbol / 2].symbolChar = character;
+        return report;
+    };
+    const struct {
+        std::string name, packet;
+        ParameterReport report;
+    } rows[] = {
+        {"values spell $QV", "$QVPAR107$QV>/R/[/b\r\n", withValues("108", "81", 0, "V")},
+        {"values spell $QVPAR", "$QVPAR107$QVPAR/[/b\r\n", [&] {
+             auto report = withValues("108", "81", 0, "V");
+             report.parameters.symbols[0].symbolChar = "P";
+             report.parameters.symbols[1] = {"A", "R"};
+             return report;
+         }()},
+        {"line feeds at values 1 and 2", "$QVPAR107\n\n/>/R/[/b\r\n", withValues("30", "10", 0, "/")},
+        // Without a CR after them, a last value byte that is a CR is the last symbol.
+        {"19 bytes, last value a CR, a dollar among them", "$QVPAR107\x0f$/>/R/[/\r\n", withValues("45", "36", 7, "\r")},
+        {"two whole reports: the second", "$QVPAR107\x0f" "2/>/R/[/b\r$QVPAR107\n$/>/R/[/b\r\n",
+         withValues("30", "36", 0, "/")},
+        {"after a broken slot report", "$QVCR0APRS  0MY$QVPAR107$QV>/R/[/b\r\n", withValues("108", "81", 0, "V")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(parseParameterReport(trimPacket(row.packet)), row.report);
+    }
+}
+
 }  // namespace

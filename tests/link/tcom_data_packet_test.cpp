@@ -96,6 +96,43 @@ TEST(TComDataPacket, ChangingAStringEmptiesTheBuffer)
     }
 }
 
+// The interval and TxDelay travel as raw bytes, so a parameter report may hold a line feed among
+// the 13 bytes after its head; only a line feed after them ends it.
+TEST(TComDataPacket, KeepsAParameterReportWholePastALineFeedAmongItsValues)
+{
+    const std::string slot = "$QVCR0APRS  0MYCALL9#144800\r\n";
+    const struct {
+        std::string name;
+        std::vector<std::string> chunks;
+        std::vector<std::string> packets;
+        std::string buffer;
+    } rows[] = {
+        {"interval byte 10", {"$QVPAR107\n2/>/R/[/b\r\n"}, {"$QVPAR107\n2/>/R/[/b\r\n"}, ""},
+        {"TxDelay 10", {"$QVPAR107\x0f\n/>/R/[/b\r\n"}, {"$QVPAR107\x0f\n/>/R/[/b\r\n"}, ""},
+        {"both", {"$QVPAR107\n\n/>/R/[/b\r\n"}, {"$QVPAR107\n\n/>/R/[/b\r\n"}, ""},
+        {"every value a line feed, no CR", {"$QVPAR107" + std::string(10, '\n') + "\n"},
+         {"$QVPAR107" + std::string(11, '\n')}, ""},
+        {"split at that line feed", {"$QVPAR107\n", "\n/>/R/[", "/b\r\n$QV"}, {"$QVPAR107\n\n/>/R/[/b\r\n"}, "$QV"},
+        {"split inside the head", {"$QVP", "AR107\n\n/>/R/[/b\r\n"}, {"$QVPAR107\n\n/>/R/[/b\r\n"}, ""},
+        {"followed by another report", {"$QVPAR107\n2/>/R/[/b\r\n" + slot}, {"$QVPAR107\n2/>/R/[/b\r\n", slot}, ""},
+        {"after noise and a broken report", {"xx$QVCR1AP$QVPAR107\n2/>/R/[/b\r\n"}, {"$QVCR1AP$QVPAR107\n2/>/R/[/b\r\n"}, ""},
+        {"broken off before a line feed, then a slot report", {"$QVPAR10\n" + slot}, {"$QVPAR10\n" + slot}, ""},
+        // A head spelled by the values is one of the report's bytes, not a report of its own.
+        {"values spell the head", {"$QVPAR107$QVPAR\n\n/b\r\n$A\n"}, {"$QVPAR107$QVPAR\n\n/b\r\n", "$A\n"}, ""},
+        {"slot report ends at its first line feed", {"$QVCR0\nAB\n"}, {"$QVCR0\n"}, "AB\n"},
+        {"parameter request ends where its run does not reach", {"$QVPA\nR107\n"}, {"$QVPA\n"}, "R107\n"},
+        {"line feed just after the run", {"$QVPAR107" + std::string(10, 'x') + "\nY\n"},
+         {"$QVPAR107" + std::string(10, 'x') + "\n"}, "Y\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Framer f;
+        for (const std::string& chunk : row.chunks) f.framer.handleChunk(chunk);
+        EXPECT_EQ(f.packets, row.packets);
+        EXPECT_EQ(f.framer.buffer(), row.buffer);
+    }
+}
+
 // Bytes that arrive before the window has set both strings are not framed and not kept.
 TEST(TComDataPacket, FramesNothingBeforeBothStringsAreSet)
 {

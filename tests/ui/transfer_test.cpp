@@ -106,6 +106,17 @@ TEST_F(TransferTest, WhatIsWrittenReadsBackTheSame)
     EXPECT_EQ(ui().Edit10->text(), "255");
 }
 
+// A 30-second beacon travels as the byte 10, a line feed, and so does a TxDelay of 10.
+TEST_F(TransferTest, ReadOfATrackerOnAThirtySecondBeaconFillsItsFields)
+{
+    tracker.setParameters({"107", 10, 10, "/>/R/[/b"});
+    runRead();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui().Edit9->text() == "30"; }, 3000));
+    EXPECT_EQ(ui().Edit10->text(), "10");
+    EXPECT_EQ(monitor(), "$QVPAR107\n\n/>/R/[/b\r");
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(TransferTest, NoiseAndBrokenReportsLeaveOnlyWholeReportsApplied)
 {
     // Noise, then the start of a slot report broken off by a whole parameter report.
@@ -115,12 +126,13 @@ TEST_F(TransferTest, NoiseAndBrokenReportsLeaveOnlyWholeReportsApplied)
     EXPECT_EQ(ui().Edit27->text(), "x");
     EXPECT_EQ(config().readSlot(2), defaultTrackerConfig().slots[2]);
 
-    // An interval byte equal to a line feed ends the report early: no parameter field changes.
-    tracker.send("$QVPAR107\x0a\x32/>/R/[/y\r\n");
-    // The report before began "$QVPAR107" too: only the whole cut-short text shows this one came.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return monitor() == "$QVPAR107"; }, 3000));
-    EXPECT_EQ(ui().Edit27->text(), "x");
-    EXPECT_EQ(ui().Edit9->text(), "45");
+    // An interval byte and a TxDelay equal to a line feed are among the report's values: it
+    // applies whole.
+    tracker.send("$QVPAR107\x0a\x0a/>/R/[/y\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ui().Edit27->text() == "y"; }, 3000));
+    EXPECT_EQ(monitor(), "$QVPAR107\n\n/>/R/[/y\r");
+    EXPECT_EQ(ui().Edit9->text(), "30");
+    EXPECT_EQ(ui().Edit10->text(), "10");
 
     // A report that arrives with no sequence running still fills its slot.
     tracker.send("$QVCR5ABC   5#1234  \r\n");
