@@ -25,9 +25,6 @@ struct Pacing {
     TransferPeriods periods() const { return {readInterval, writeInterval}; }
 };
 
-// A read or write sends this many commands.
-inline constexpr int kTransferSteps = kParameterStep + 1;
-
 // The port closed under the command: the adapter was unplugged or the line hung up.
 class ELineLost : public EOrvalloError {
 public:

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr std::size_t kStoredFrequencySize = 6;
-
 std::string_view withoutTrailingBlanks(std::string_view text)
 {
     const std::size_t end = text.find_last_not_of(' ');
@@ -50,7 +48,7 @@ std::vector<FieldDifference> compareWithTracker(const TrackerConfig& file, const
         if (slotAddressArea(pathAlone) != slotAddressArea(report))
             differences.push_back({line, want.path, std::nullopt, held.slot.path});
 
-        const std::string wantFrequency(withoutTrailingBlanks(std::string_view(want.frequency).substr(0, kStoredFrequencySize)));
+        const std::string wantFrequency(withoutTrailingBlanks(std::string_view(want.frequency).substr(0, kFrequencySize)));
         if (wantFrequency != withoutTrailingBlanks(held.slot.frequency))
             differences.push_back({line + 1, want.frequency, std::nullopt, held.slot.frequency});
 

@@ -4,8 +4,7 @@
 
 namespace {
 
-constexpr char kEndOfFile = 0x1A;
-constexpr int kParameterLine = configLineOfSlot(kSlotCount);  // index of the interval line
+constexpr int kParameterLine = kBeaconIntervalField;  // index of the interval line
 
 }  // namespace
 
@@ -74,7 +73,7 @@ void checkConfigSavable(const TrackerConfig& config)
 {
     const ConfigLines lines = linesFromConfig(config);
     for (int i = 0; i < kConfigFileLines; ++i) {
-        if (lines[static_cast<std::size_t>(i)].find_first_of(std::string_view("\r\x1a", 2)) != std::string::npos)
+        if (lines[static_cast<std::size_t>(i)].find_first_of(kLineTextEnds) != std::string::npos)
             throw EValueError("Field " + configLineName(i) + " holds a line break or end-of-file byte and cannot be saved");
     }
 }
@@ -84,13 +83,13 @@ ConfigLines readConfigLines(std::string_view bytes)
     ConfigLines lines;
     std::size_t pos = 0;
     for (std::string& line : lines) {
-        const std::size_t end = bytes.find_first_of(std::string_view("\r\x1a", 2), pos);
+        const std::size_t end = bytes.find_first_of(kLineTextEnds, pos);
         if (end == std::string_view::npos) {
             line = bytes.substr(pos);
             break;  // the end of the file ends the last line and the data
         }
         line = bytes.substr(pos, end - pos);
-        if (bytes[end] == kEndOfFile) break;
+        if (bytes[end] == kEndOfData) break;
         pos = end + 1;
         if (pos < bytes.size() && bytes[pos] == '\n') ++pos;
     }

@@ -4,19 +4,24 @@
 #include <string>
 #include <string_view>
 
+#include "core/config_fields.h"
 #include "core/tracker_config.h"
 
 // A configuration file is 34 lines, each the value's bytes and CR LF: for slot n (1..8) line
 // 3n-2 its path, 3n-1 its frequency, 3n "TRUE" for AFSK 1k2 or "FALSE" for MAN 2k4; then the
 // interval, TxDelay and the eight symbol texts. No header, no escaping.
 
-inline constexpr int kConfigFileLines = 34;
-inline constexpr int kSlotLines = 3;  // path, frequency, modulation
+inline constexpr int kConfigFileLines = kConfigFieldCount;
+// A Ctrl-Z (0x1A) ends a file's data, as it did on the systems the format comes from.
+inline constexpr char kEndOfData = 0x1A;
+// The bytes that end a line's text: a carriage return or the end of the data.
+inline constexpr std::string_view kLineTextEnds("\r\x1a", 2);
+inline constexpr int kSlotLines = kSlotFields;  // path, frequency, modulation
 
 // The index of a slot's first (path) line; kSlotCount gives the interval line.
 constexpr int configLineOfSlot(int slotIndex)
 {
-    return slotIndex * kSlotLines;
+    return slotPathField(slotIndex);
 }
 using ConfigLines = std::array<std::string, kConfigFileLines>;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -8,6 +9,17 @@
 class EOrvalloError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+
+    // The configuration field (numbered as in core/config_fields.h) whose text failed, where the
+    // failure came from one; the innermost field named is kept.
+    std::optional<int> field() const { return field_; }
+    void nameField(int field)
+    {
+        if (!field_) field_ = field;
+    }
+
+private:
+    std::optional<int> field_;
 };
 
 // A field's text that the integer conversion does not accept.

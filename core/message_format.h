@@ -3,6 +3,9 @@
 #include <cstddef>
 #include <string_view>
 
+#include "core/path_codec.h"
+#include "core/tracker_config.h"
+
 // What the tracker's messages look like on the line: every message starts "$QV" and ends with a
 // line feed. Nothing is escaped, so value bytes may equal "$", CR or LF. Positions in comments
 // count from 1.
@@ -26,6 +29,6 @@ inline constexpr std::size_t kMinParameterReportSize = kParameterReportValuesAt 
 
 // A slot report: "$QVCR<digit>", seven-byte address fields (the modulation flag on the first
 // field's 7th byte, position 13), "#", six frequency characters and a carriage return.
-inline constexpr std::size_t kFrequencyBytes = 6;
-inline constexpr std::size_t kMinSlotReportSize = 13;  // reads the modulation flag at 13
-inline constexpr std::size_t kSlotReportFixedSize = kMessageHeadSize + 1 + kFrequencyBytes + 1;  // 14: all but the fields
+inline constexpr std::size_t kModulationFlagAt = kMessageHeadSize + kAddressFieldSize - 1;  // position 13
+inline constexpr std::size_t kMinSlotReportSize = kModulationFlagAt + 1;                     // 13
+inline constexpr std::size_t kSlotReportFixedSize = kMessageHeadSize + 1 + kFrequencySize + 1;  // 14: all but the fields

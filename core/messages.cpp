@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/config_fields.h"
 #include "core/errors.h"
 #include "core/integer_conversion.h"
 #include "core/path_codec.h"
@@ -15,10 +16,14 @@ char lowByte(std::int32_t value)
     return static_cast<char>(static_cast<std::uint32_t>(value) & 0xFFu);
 }
 
-char firstSymbolByte(const std::string& text, const char* position, const char* role)
+char firstSymbolByte(const std::string& text, std::size_t position, bool symbolNotTable)
 {
-    if (text.empty())
-        throw EValueError(std::string("Symbol text for switch position ") + position + " (" + role + ") is empty");
+    if (text.empty()) {
+        EValueError error(std::string("Symbol text for switch position ") + kSwitchPositions[position] + " (" +
+                          (symbolNotTable ? "symbol" : "table") + ") is empty");
+        error.nameField(symbolField(position, symbolNotTable));
+        throw error;
+    }
     return text[0];
 }
 
@@ -36,7 +41,7 @@ std::string buildParameterRequest()
 
 std::string buildSlotWrite(int slotIndex, const PathSlot& slot)
 {
-    std::string area = encodePath(slot.path);
+    std::string area = convertField(slotPathField(slotIndex), [&] { return encodePath(slot.path); });
     // The flag goes on the 7th byte whatever it is; a call longer than six characters puts it on a letter.
     if (slot.modulation == Modulation::Manchester2400 && area.size() >= kAddressFieldSize)
         area[kAddressFieldSize - 1] = static_cast<char>(static_cast<unsigned char>(area[kAddressFieldSize - 1]) | kModulationFlag);
@@ -46,14 +51,15 @@ std::string buildSlotWrite(int slotIndex, const PathSlot& slot)
 std::string buildParameterWrite(const TrackerParameters& parameters)
 {
     // The tracker holds a third of the interval in one byte; C++ division truncates toward zero.
-    const char interval = lowByte(parseInteger(parameters.beaconInterval) / 3);
-    const char txDelay = lowByte(parseInteger(parameters.txDelay));
+    const char interval =
+        lowByte(convertField(kBeaconIntervalField, [&] { return parseInteger(parameters.beaconInterval); }) / 3);
+    const char txDelay = lowByte(convertField(kTxDelayField, [&] { return parseInteger(parameters.txDelay); }));
     std::string message(kParameterWriteHead);
     message += interval;
     message += txDelay;
     for (std::size_t i = 0; i < parameters.symbols.size(); ++i) {
-        message += firstSymbolByte(parameters.symbols[i].tableChar, kSwitchPositions[i], "table");
-        message += firstSymbolByte(parameters.symbols[i].symbolChar, kSwitchPositions[i], "symbol");
+        message += firstSymbolByte(parameters.symbols[i].tableChar, i, false);
+        message += firstSymbolByte(parameters.symbols[i].symbolChar, i, true);
     }
     message += '\n';
     return message;
@@ -82,7 +88,8 @@ std::optional<ParameterReport> parseParameterReport(std::string_view reportText)
 {
     if (reportText.size() < kMinParameterReportSize || !reportText.starts_with(kParameterReportHead)) return std::nullopt;
     // Positions 7 to 9 hold the version's digits, 10 to 19 the values.
-    return ParameterReport{{reportText[6], '.', reportText[7], reportText[8]},
+    const std::string_view version = reportText.substr(kMessageHeadSize, kVersionBytes);
+    return ParameterReport{{version[0], '.', version[1], version[2]},
                            decodeParameterValues(reportText.substr(kParameterReportValuesAt, kParameterValueBytes))};
 }
 
@@ -108,7 +115,7 @@ std::optional<SlotReport> parseSlotReport(std::string_view reportText)
     if (digit < '0' || digit > '7') return std::nullopt;
     SlotReport report;
     report.slotIndex = digit - '0';
-    report.slot.modulation = (static_cast<unsigned char>(reportText[12]) & kModulationFlag) ? Modulation::Manchester2400
+    report.slot.modulation = (static_cast<unsigned char>(reportText[kModulationFlagAt]) & kModulationFlag) ? Modulation::Manchester2400
                                                                                              : Modulation::Afsk1200;
     // The area runs from position 7 to the next-to-last byte; the last byte is the report's CR.
     const std::string_view area = reportText.substr(kMessageHeadSize, reportText.size() - kMessageHeadSize - 1);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/integer_conversion.h"
+#include "core/tracker_config.h"
 
 std::vector<PathToken> splitPath(std::string_view path)
 {
@@ -71,5 +72,5 @@ std::string extractFrequency(std::string_view area)
 {
     const std::size_t hash = area.find('#');
     if (hash == std::string_view::npos) return {};
-    return std::string(area.substr(hash + 1, 6));
+    return std::string(area.substr(hash + 1, kFrequencySize));
 }

@@ -13,7 +13,7 @@ bool isWholeSlotReport(std::string_view text)
     const char digit = text[kSlotReportHead.size()];
     if (digit < '0' || digit > '7') return false;
     if ((text.size() - kSlotReportFixedSize) % kAddressFieldSize != 0) return false;
-    const std::size_t hash = text.size() - kFrequencyBytes - 2;  // "#", six characters, CR
+    const std::size_t hash = text.size() - kFrequencySize - 2;  // "#", six characters, CR
     return text[hash] == '#' && text.back() == '\r';
 }
 

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 
 // Texts are bytes, one per character, exactly as they travel to the tracker and into files.
 
 enum class Modulation { Afsk1200, Manchester2400 };
+
+// The tracker keeps six characters of a slot's frequency; the window's field takes as many.
+inline constexpr std::size_t kFrequencySize = 6;
 
 struct PathSlot {
     std::string path;       // blank-separated tokens such as "MYCALL-9"

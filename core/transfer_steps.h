@@ -8,6 +8,8 @@
 inline constexpr int kIdleStep = 8;
 inline constexpr int kStartedStep = -1;
 inline constexpr int kParameterStep = 8;  // the ninth and last command of either sequence
+// A read or write sends this many commands.
+inline constexpr int kTransferSteps = kParameterStep + 1;
 
 // One tick of either sequence: nothing while idle; otherwise the step moves on and shows before
 // the tick's work, so a failed command is not repeated, and the ninth tick finishes the transfer

@@ -1,5 +1,6 @@
 #include "core/write_sequence.h"
 
+#include "core/config_fields.h"
 #include "core/errors.h"
 #include "core/integer_conversion.h"
 #include "core/messages.h"
@@ -30,7 +31,7 @@ std::string buildWriteCommand(int writeStep, WriteHost& host)
     if (writeStep == kParameterStep) return buildParameterWrite(host.readParameters());
     const PathSlot slot = host.readSlot(writeStep);
     std::string command = buildSlotWrite(writeStep, slot);  // an SSID that is no integer fails first
-    checkPathForTracker(slot.path);
+    convertField(slotPathField(writeStep), [&] { checkPathForTracker(slot.path); });
     return command;
 }
 
@@ -39,7 +40,9 @@ std::string buildWriteCommand(int writeStep, WriteHost& host)
 void writeTick(int& writeStep, WriteHost& host)
 {
     runTransferTick(writeStep, host, [&](int step) {
-        if (auto bounded = boundedBeaconInterval(host.beaconIntervalText())) host.setBeaconIntervalText(*bounded);
+        const std::string interval = host.beaconIntervalText();
+        if (auto bounded = convertField(kBeaconIntervalField, [&] { return boundedBeaconInterval(interval); }))
+            host.setBeaconIntervalText(*bounded);
         host.sendText(buildWriteCommand(step, host));
     });
 }

@@ -15,7 +15,6 @@
 namespace {
 
 constexpr char kCarriageReturn = '\r';
-constexpr char kEndOfFile = 0x1A;
 
 }  // namespace
 
@@ -31,7 +30,7 @@ std::string loadConfigFileBytes(const QString& path)
         if (n == 0) break;
         const std::string_view chunk(buffer.data(), n);
         bytes += chunk;
-        if (chunk.find(kEndOfFile) != std::string_view::npos) break;
+        if (chunk.find(kEndOfData) != std::string_view::npos) break;
         lineEnds += static_cast<int>(std::count(chunk.begin(), chunk.end(), kCarriageReturn));
         if (lineEnds >= kConfigFileLines) break;  // nothing after the last line is read
     }

@@ -13,15 +13,13 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "core/path_codec.h"
-#include "core/tracker_config.h"
 #include "tests/support/protocol_tables.h"
 
 namespace {
 
 constexpr std::size_t kIncomplete = 0;
 constexpr std::size_t kNoise = std::string_view::npos;
-constexpr std::size_t kFrequencySize = 6;
+constexpr std::size_t kKeptFrequencySize = 6;  // the tracker keeps six characters
 
 enum class Head { Whole, Partial, Other };
 
@@ -84,17 +82,20 @@ std::optional<std::string> takeCommand(std::string& input)
     }
 }
 
-// What a tracker holds after it was written with the program's default configuration.
+// What a tracker holds after it was written with the program's default configuration: the
+// address fields and frequencies of kDefaultWriteCommands, byte for byte.
 std::array<TrackerEmulator::Slot, 8> defaultSlots()
 {
-    std::array<TrackerEmulator::Slot, 8> slots;
-    const TrackerConfig config = defaultTrackerConfig();
-    for (std::size_t i = 0; i < slots.size(); ++i) {
-        const std::string area = encodePath(config.slots[i].path);
-        const bool manchester = config.slots[i].modulation == Modulation::Manchester2400;
-        slots[i] = {manchester ? withManchesterFlag(area) : area, config.slots[i].frequency};
-    }
-    return slots;
+    return {{
+        {"APRS  0MYCALL9RELAY 0WIDE  0", "144800"},
+        {"APRS  0MYCALL9", "144800"},
+        {"APRS  0MYCALL9RELAY 0", "144800"},
+        {"APRS  pMYCALL9WIDE  0", "144800"},
+        {"APRS  0MYCALL9RELAY 0WIDE  0", "144800"},
+        {"APRS  0MYCALL9RELAY 0WIDE  0", "144800"},
+        {"APRS  0MYCALL9RELAY 0WIDE  0", "144800"},
+        {"APRS  pMYCALL9RELAY 0WIDE  0", "144800"},
+    }};
 }
 
 [[noreturn]] void throwSystemError(const char* what)
@@ -355,8 +356,8 @@ void TrackerEmulator::apply(const std::string& command)
         // frequency characters, blank-padded.
         const std::size_t hash = command.find('#', 6);
         const std::size_t textEnd = command.size() - 2;  // before CR LF
-        std::string frequency = command.substr(hash + 1, std::min(kFrequencySize, textEnd - hash - 1));
-        frequency.resize(kFrequencySize, ' ');
+        std::string frequency = command.substr(hash + 1, std::min(kKeptFrequencySize, textEnd - hash - 1));
+        frequency.resize(kKeptFrequencySize, ' ');
         slots_[slotIndex()] = {command.substr(6, hash - 6), frequency};
     } else if (command.starts_with("$QVPAW")) {
         parameters_.intervalByte = static_cast<unsigned char>(command[6]);
