@@ -7,6 +7,7 @@
 #include "cli/report_collector.h"
 #include "cli/tracker_commands.h"
 #include "cli/visible_bytes.h"
+#include "core/internal_error.h"
 #include "link/ecom_port.h"
 #include "link/port_names.h"
 
@@ -81,12 +82,12 @@ FailureText describeFailure(std::exception_ptr failure, const FailureContext& co
         text.message = visibleBytes(error.what());  // a field's text may hold any byte
     } catch (const EValueError& error) {
         text.message = visibleBytes(error.what());
-    } catch (const std::exception& error) {
+    } catch (const EOrvalloError& error) {
         // The line lost, an interruption, a file: the message says it all, the stage the rest.
         text.message = error.what();
         advise(writeStageAdvice(context.writeStage));
     } catch (...) {
-        text.message = "Unknown error";
+        text.message = failureMessage(std::current_exception());
     }
     return text;
 }

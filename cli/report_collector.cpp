@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <vector>
 
-
 void ReportCollector::applyReport(const ReportEffect& effect)
 {
     anyByte_ = true;
     ::applyReport(config_, effect);
     recordReport(reports_, effect);
-    if (effect.parameters) firmwareVersion_ = effect.parameters->firmwareVersion;
     if (effect.parameters || effect.slot) anyReport_ = true;
 }
 

@@ -47,12 +47,10 @@ public:
 
     // Starts from the defaults; complete, every value is the tracker's.
     const TrackerConfig& config() const { return config_; }
-    const std::string& firmwareVersion() const { return firmwareVersion_; }
     const TrackerReports& reports() const { return reports_; }
 
 private:
     TrackerConfig config_ = defaultTrackerConfig();
-    std::string firmwareVersion_;
     TrackerReports reports_;
     bool anyByte_ = false;
     bool anyReport_ = false;

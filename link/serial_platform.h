@@ -4,6 +4,7 @@
 // bytes have left the driver, and a check for a line that has hung up. One implementation per
 // system: serial_platform_posix.cpp and serial_platform_windows.cpp.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <string_view>
@@ -29,6 +30,17 @@ Handle handleOf(QtHandle handle)
 // both bounded by the deadline. Returns 0, or the error number: failureCode(Failure::TimedOut)
 // when the deadline expired first, so a partial write is never taken for success.
 int writeAndDrain(Handle handle, std::string_view bytes, Deadline deadline);
+
+// How long a drain sleeps before it looks at the driver's output queue again, with `queued`
+// bytes in it: about half of what they take on the line at 4800 baud (2.1 ms a byte), at least
+// 0.5 ms and at most 20 ms, so the check stays cheap and the drain ends soon after the queue
+// does; never past the deadline.
+inline std::chrono::steady_clock::duration drainPause(long long queued, Deadline deadline)
+{
+    using std::chrono::microseconds;
+    const std::chrono::steady_clock::duration pause = std::clamp(microseconds(queued * 1000), microseconds(500), microseconds(20000));
+    return std::min(pause, deadline - std::chrono::steady_clock::now());
+}
 
 // Why the system would not open a device, as Qt saw it.
 enum class OpenRefusal { Permission, NotFound, Other };

@@ -49,15 +49,13 @@ int writeAndDrain(Handle handle, std::string_view bytes, Deadline deadline)
         if (r < 0 && errno != EINTR) return errno;
         if (r > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) return EIO;
     }
-    // tcdrain() has no time-out, so watch the output queue against the deadline instead. A byte
-    // takes about 2.1 ms at 4800 baud; sleep for part of what is left so the check stays cheap.
+    // tcdrain() has no time-out, so watch the output queue against the deadline instead.
     while (true) {
         int queued = 0;
         if (::ioctl(fd, TIOCOUTQ, &queued) < 0) return errno;
         if (queued <= 0) return 0;
         if (millisecondsLeft(deadline) == 0) return ETIMEDOUT;
-        const auto pause = std::clamp(microseconds(queued * 1000), microseconds(500), microseconds(20000));
-        std::this_thread::sleep_for(std::min<steady_clock::duration>(pause, deadline - steady_clock::now()));
+        std::this_thread::sleep_for(drainPause(queued, deadline));
     }
 }
 

@@ -75,16 +75,14 @@ int writeAndDrain(Handle handle, std::string_view bytes, Deadline deadline)
         if (!bytes.empty() && millisecondsLeft(deadline) == 0) return ERROR_SEM_TIMEOUT;
     }
     // A finished write may still leave bytes in the driver's queue (a USB adapter's buffer);
-    // watch that queue against the deadline. A byte takes about 2.1 ms at 4800 baud.
+    // watch that queue against the deadline.
     while (true) {
         DWORD errors = 0;
         COMSTAT status{};
         if (!::ClearCommError(device, &errors, &status)) return codeOf(::GetLastError());
         if (status.cbOutQue == 0) return 0;
         if (millisecondsLeft(deadline) == 0) return ERROR_SEM_TIMEOUT;
-        const auto pause =
-            std::clamp(microseconds(static_cast<long long>(status.cbOutQue) * 1000), microseconds(500), microseconds(20000));
-        std::this_thread::sleep_for(std::min<steady_clock::duration>(pause, deadline - steady_clock::now()));
+        std::this_thread::sleep_for(drainPause(status.cbOutQue, deadline));
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/application_title.h"
 #include "core/errors.h"
+#include "core/internal_error.h"
 #include "ui/text_bytes.h"
 
 ErrorReporter::ErrorReporter(QWidget* boxParent, Presenter presenter)
@@ -50,10 +51,8 @@ std::optional<QString> failureOf(const std::function<void()>& handler) noexcept
 {
     try {
         handler();
-    } catch (const std::exception& error) {
-        return QString::fromLatin1(error.what());
     } catch (...) {
-        return QStringLiteral("Unknown error");
+        return fromBytes(failureMessage(std::current_exception()));
     }
     return std::nullopt;
 }

@@ -25,7 +25,7 @@
 
 TForm1::TForm1(std::string startPort, PortLister ports, ErrorReporter::Presenter presenter, QWidget* parent)
     : QMainWindow(parent),
-      ui(new Ui::TForm1),
+      ui(std::make_unique<Ui::TForm1>()),
       startPort_(std::move(startPort)),
       reporter_(this, std::move(presenter)),
       session_({}, this),
@@ -56,10 +56,7 @@ TForm1::TForm1(std::string startPort, PortLister ports, ErrorReporter::Presenter
     fileDialogs_ = std::make_unique<WindowFileDialogs>(this);
 }
 
-TForm1::~TForm1()
-{
-    delete ui;
-}
+TForm1::~TForm1() = default;
 
 void TForm1::applyTypingRules()
 {

@@ -58,7 +58,7 @@ public:
     void setFileDialogs(std::unique_ptr<FileDialogs> dialogs);
 
     // The controls as the form lays them out.
-    Ui::TForm1* ui;
+    const std::unique_ptr<Ui::TForm1> ui;
 
     ErrorReporter& errorReporter() { return reporter_; }
 

@@ -1,6 +1,7 @@
 // The window as a user meets it: its first view, typing rules, tab order, menus, About, Exit and
 // the error boxes.
 #include <climits>
+#include <stdexcept>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -20,6 +21,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "core/errors.h"
 #include "core/report_handling.h"
 #include "core/tracker_config.h"
 #include "tests/support/tracker_emulator.h"
@@ -278,6 +280,22 @@ TEST_F(WindowTest, AFailingHandlerShowsItsErrorAndTheProgramGoesOn)
     EXPECT_TRUE(ui().Button1->isEnabled());
     EXPECT_TRUE(ui().ProgressBar1->isHidden());
     EXPECT_EQ(session().readStep(), kIdleStep);
+}
+
+// Only the program's own errors are messages for the user; anything else is a fault in the
+// program and is told as one, with its type.
+TEST_F(WindowTest, AFailureThatIsNotTheUsersIsToldAsAnInternalError)
+{
+    guarded([] { throw std::out_of_range("vector::_M_range_check"); });
+    guarded([] { throw std::logic_error("compareWithTracker needs the parameter report"); });
+    guarded([] { throw 42; });
+    guarded([] { throw EValueError("Symbol text for switch position 00 (table) is empty"); });
+    EXPECT_EQ(errors, (std::vector<std::string>{
+                          "Internal error (std::out_of_range): vector::_M_range_check.",
+                          "Internal error (std::logic_error): compareWithTracker needs the parameter report.",
+                          "Internal error (an exception of unknown type)",
+                          "Symbol text for switch position 00 (table) is empty.",
+                      }));
 }
 
 // An idle program wakes for nothing: a sequence's timer runs from its click to its ninth tick,
