@@ -181,7 +181,7 @@ int CommandLine::readCommand(const Invocation& invocation, CommandLoop& loop)
     const bool toFile = invocation.output && *invocation.output != QLatin1String(kStandardStream);
     // A read takes seconds; a file it cannot save is refused before the first request.
     if (toFile) namingFile(bytesOf(*invocation.output), [&] { checkConfigFileWritable(*invocation.output); });
-    TransferSession session(pacing_.periods());
+    TransferSession session(pacing_.periods);
     openTrackerLine(session, invocation.port, loop);
     const ReportCollector collector = readWithProgress(session, loop, "reading");
     if (!toFile) {
@@ -208,7 +208,7 @@ int CommandLine::writeCommand(const Invocation& invocation, CommandLoop& loop)
     const TrackerConfig config = loadConfig(invocation);
     if (invocation.backup)
         namingFile(bytesOf(*invocation.backup), [&] { checkConfigFileWritable(*invocation.backup); });
-    TransferSession session(pacing_.periods());
+    TransferSession session(pacing_.periods);
     openTrackerLine(session, invocation.port, loop);
 
     if (invocation.check) {
@@ -258,7 +258,7 @@ void CommandLine::printDifferences(const std::vector<FieldDifference>& differenc
 int CommandLine::verifyCommand(const Invocation& invocation, CommandLoop& loop)
 {
     const TrackerConfig config = loadConfig(invocation);
-    TransferSession session(pacing_.periods());
+    TransferSession session(pacing_.periods);
     openTrackerLine(session, invocation.port, loop);
     const ReportCollector collector = readWithProgress(session, loop, "reading");
     const std::vector<FieldDifference> differences = compareWithTracker(config, collector.reports());
@@ -268,7 +268,7 @@ int CommandLine::verifyCommand(const Invocation& invocation, CommandLoop& loop)
 
 int CommandLine::monitorCommand(const Invocation& invocation, CommandLoop& loop)
 {
-    TransferSession session(pacing_.periods());
+    TransferSession session(pacing_.periods);
     openTrackerLine(session, invocation.port, loop);
     monitorTracker(
         session, invocation.count,

@@ -2,7 +2,6 @@
 
 #include <QTimer>
 
-#include "core/messages.h"
 #include "core/record_transfer_host.h"
 
 void openTrackerLine(TransferSession& session, const std::string& portName, CommandLoop& loop)
@@ -10,12 +9,13 @@ void openTrackerLine(TransferSession& session, const std::string& portName, Comm
     TComPort& port = session.line().port();
     port.choosePort(portName);
     QObject::connect(&port, &TComPort::lineLost, &port, loop.guarded([] { throw ELineLost(); }));
+    session.onFailure([&loop](std::exception_ptr failure) { loop.fail(std::move(failure)); });
 }
 
 namespace {
 
-// What a stage hands the session points into the stage, so it goes when the stage ends, and so
-// do the stage's connections to the session's timers; a sequence still running stops with it.
+// What a stage hands the session (a host, sinks) points into the stage, so it goes when the
+// stage ends; a sequence still running stops with it.
 class Stage {
 public:
     explicit Stage(TransferSession& session) : session_(session) {}
@@ -28,12 +28,8 @@ public:
         session_.onReport({});
     }
 
-    // The context of the stage's connections: they end with the stage.
-    QObject* context() { return &context_; }
-
 private:
     TransferSession& session_;
-    QObject context_;
 };
 
 // A failure in what a stage does with a packet fails the stage.
@@ -53,7 +49,7 @@ void onReport(TransferSession& session, CommandLoop& loop, std::function<void(co
 ReportCollector readTracker(TransferSession& session, const Pacing& pacing, CommandLoop& loop,
                             TerminalProgress& progress)
 {
-    Stage stage(session);
+    const Stage stage(session);
     ReportCollector collector;
     const auto finishWhenComplete = [&] {
         if (!session.reading() && collector.complete()) loop.finish();
@@ -66,22 +62,17 @@ ReportCollector readTracker(TransferSession& session, const Pacing& pacing, Comm
     });
 
     TrackerConfig unused;  // a read sends requests only
-    RecordTransferHost host(
-        unused, [&](const std::string& command) { session.line().port().sendText(command); },
-        [&](int step) { progress.show(step + 1); });
+    RecordTransferHost host(unused, [&](int step) { progress.show(step + 1); });
 
     QTimer grace;
     grace.setSingleShot(true);
     grace.setInterval(pacing.reportGrace);
     QObject::connect(&grace, &QTimer::timeout, &grace, [&] { loop.finish(); });
 
-    QObject::connect(&session.readTimer(), &QTimer::timeout, stage.context(), loop.guarded([&] {
-        session.readTick(host);
-        if (session.reading()) return;
+    session.startRead(host, [&] {
         grace.start();
         finishWhenComplete();
-    }));
-    session.startRead();
+    });
     loop.exec();
     collector.requireComplete();
     return collector;
@@ -103,23 +94,16 @@ void askForParameters(TransferSession& session, const Pacing& pacing, CommandLoo
     QObject::connect(&wait, &QTimer::timeout, &wait, loop.guarded([&] {
         throw ENoAnswer(anyReport ? LineEcho::SomeReports : anyByte ? LineEcho::NoReport : LineEcho::Nothing);
     }));
-    session.line().port().sendText(buildParameterRequest());
+    session.requestParameters();
     wait.start();
     loop.exec();
 }
 
 void writeTracker(TransferSession& session, TrackerConfig config, CommandLoop& loop, TerminalProgress& progress)
 {
-    Stage stage(session);
-    RecordTransferHost host(
-        config, [&](const std::string& command) { session.line().port().sendText(command); },
-        [&](int step) { progress.show(step + 1); });
-
-    QObject::connect(&session.writeTimer(), &QTimer::timeout, stage.context(), loop.guarded([&] {
-        session.writeTick(host);
-        if (!session.writing()) loop.finish();
-    }));
-    session.startWrite();
+    const Stage stage(session);
+    RecordTransferHost host(config, [&](int step) { progress.show(step + 1); });
+    session.startWrite(host, [&] { loop.finish(); });
     loop.exec();
 }
 

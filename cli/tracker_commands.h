@@ -17,12 +17,9 @@
 // takes about 80 ms on the line, so a second is plenty for a tracker that answers at all.
 // Before a write, the tracker is asked for its parameter report and given answerWait to send it.
 struct Pacing {
-    std::chrono::milliseconds readInterval = kReadPeriod;
-    std::chrono::milliseconds writeInterval = kWritePeriod;
+    TransferPeriods periods;
     std::chrono::milliseconds reportGrace{1000};
     std::chrono::milliseconds answerWait{2000};
-
-    TransferPeriods periods() const { return {readInterval, writeInterval}; }
 };
 
 // The port closed under the command: the adapter was unplugged or the line hung up.

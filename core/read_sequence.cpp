@@ -2,9 +2,8 @@
 
 #include "core/messages.h"
 
-void readTick(int& readStep, TransferHost& host)
+void readTick(int& readStep, TransferHost& host, const CommandSender& send)
 {
-    runTransferTick(readStep, host, [&](int step) {
-        host.sendText(step == kParameterStep ? buildParameterRequest() : buildSlotRequest(step));
-    });
+    runTransferTick(readStep, host,
+                    [&](int step) { send(step == kParameterStep ? buildParameterRequest() : buildSlotRequest(step)); });
 }

@@ -2,9 +2,8 @@
 
 #include <utility>
 
-
-RecordTransferHost::RecordTransferHost(TrackerConfig& config, Sender send, ProgressShower showProgress, Finisher finish)
-    : config_(config), send_(std::move(send)), showProgress_(std::move(showProgress)), finish_(std::move(finish))
+RecordTransferHost::RecordTransferHost(TrackerConfig& config, ProgressShower showProgress, Finisher finish)
+    : config_(config), showProgress_(std::move(showProgress)), finish_(std::move(finish))
 {
 }
 
@@ -16,11 +15,6 @@ void RecordTransferHost::finishTransfer()
 void RecordTransferHost::setProgress(int position)
 {
     if (showProgress_) showProgress_(position);
-}
-
-void RecordTransferHost::sendText(const std::string& command)
-{
-    send_(command);
 }
 
 std::string RecordTransferHost::beaconIntervalText()

@@ -1,19 +1,22 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "core/tracker_config.h"
 
-// What a read or write sequence touches outside itself. The window implements it with its
-// progress bar, buttons, fields and serial port; tests implement it with plain records.
+// Sends one whole command to the tracker; throws when the line fails.
+using CommandSender = std::function<void(const std::string& command)>;
+
+// What a read or write sequence shows and reads outside itself, apart from the line its commands
+// go out on. The window implements it with its progress bar, buttons and fields; the command
+// line and tests with plain records.
 class TransferHost {
 public:
     virtual ~TransferHost() = default;
     virtual void setProgress(int position) = 0;
     // Buttons enabled, progress bar hidden and back at 0.
     virtual void finishTransfer() = 0;
-    // Sends one whole command; throws when the line fails.
-    virtual void sendText(const std::string& command) = 0;
 };
 
 // A write reads the fields at the moment each step runs.

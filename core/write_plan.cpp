@@ -6,11 +6,12 @@
 std::vector<std::string> plannedWriteCommands(TrackerConfig config)
 {
     std::vector<std::string> commands;
-    RecordTransferHost host(config, [&](const std::string& command) { commands.push_back(command); });
+    RecordTransferHost host(config);
+    const CommandSender keep = [&](const std::string& command) { commands.push_back(command); };
     int writeStep = kStartedStep;
     while (writeStep < kIdleStep) {
         try {
-            writeTick(writeStep, host);
+            writeTick(writeStep, host, keep);
         } catch (const EOrvalloError& error) {
             // A step fails on a field's text, and the failure names the field.
             if (!error.field()) throw;

@@ -37,12 +37,12 @@ std::string buildWriteCommand(int writeStep, WriteHost& host)
 
 }  // namespace
 
-void writeTick(int& writeStep, WriteHost& host)
+void writeTick(int& writeStep, WriteHost& host, const CommandSender& send)
 {
     runTransferTick(writeStep, host, [&](int step) {
         const std::string interval = host.beaconIntervalText();
         if (auto bounded = convertField(kBeaconIntervalField, [&] { return boundedBeaconInterval(interval); }))
             host.setBeaconIntervalText(*bounded);
-        host.sendText(buildWriteCommand(step, host));
+        send(buildWriteCommand(step, host));
     });
 }

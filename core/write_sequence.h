@@ -24,4 +24,4 @@ void checkPathForTracker(std::string_view path);
 // One tick of a write: the eight slot writes, then the parameter write, one per tick, each
 // reading its fields as they are at that moment. Every tick first holds the interval field
 // within its bounds. Failures end the tick; the ninth tick still finishes the transfer.
-void writeTick(int& writeStep, WriteHost& host);
+void writeTick(int& writeStep, WriteHost& host, const CommandSender& send);

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/messages.h"
 #include "core/read_sequence.h"
 #include "core/write_sequence.h"
 
@@ -28,13 +29,22 @@ private:
 TransferSession::TransferSession(TransferPeriods periods, QObject* parent) : QObject(parent)
 {
     line_.port().setParent(this);  // found among the session's children; still the line's to end
+    readTimer_.setObjectName(QStringLiteral("Timer1"));
+    writeTimer_.setObjectName(QStringLiteral("Timer2"));
     readTimer_.setInterval(periods.read);
     writeTimer_.setInterval(periods.write);
+    connect(&readTimer_, &QTimer::timeout, this, &TransferSession::readTick);
+    connect(&writeTimer_, &QTimer::timeout, this, &TransferSession::writeTick);
 }
 
 void TransferSession::onReport(std::function<void(const ReportEffect& effect)> sink)
 {
     line_.onReport(std::move(sink));
+}
+
+void TransferSession::onFailure(FailureSink sink)
+{
+    failure_ = std::move(sink);
 }
 
 void TransferSession::stop()
@@ -45,26 +55,54 @@ void TransferSession::stop()
     writeStep_ = kIdleStep;
 }
 
-void TransferSession::startRead()
+void TransferSession::startRead(TransferHost& host, EndSink ended)
 {
+    readHost_ = &host;
+    readEnded_ = std::move(ended);
     readStep_ = kStartedStep;
     readTimer_.start();
 }
 
-void TransferSession::startWrite()
+void TransferSession::startWrite(WriteHost& host, EndSink ended)
 {
+    writeHost_ = &host;
+    writeEnded_ = std::move(ended);
     writeStep_ = kStartedStep;
     writeTimer_.start();
 }
 
-void TransferSession::readTick(TransferHost& host)
+void TransferSession::send(const std::string& command)
 {
-    const StopWhenIdle stop(readTimer_, readStep_);
-    ::readTick(readStep_, host);
+    line_.port().sendText(command);
 }
 
-void TransferSession::writeTick(WriteHost& host)
+void TransferSession::tick(QTimer& timer, int& step, const std::function<void()>& work, const EndSink& ended)
 {
-    const StopWhenIdle stop(writeTimer_, writeStep_);
-    ::writeTick(writeStep_, host);
+    if (step >= kIdleStep) return;
+    try {
+        {
+            const StopWhenIdle stop(timer, step);
+            work();
+        }
+        if (step >= kIdleStep && ended) ended();
+    } catch (...) {
+        if (failure_) failure_(std::current_exception());
+    }
+}
+
+void TransferSession::readTick()
+{
+    const CommandSender send = [this](const std::string& command) { this->send(command); };
+    tick(readTimer_, readStep_, [&] { ::readTick(readStep_, *readHost_, send); }, readEnded_);
+}
+
+void TransferSession::writeTick()
+{
+    const CommandSender send = [this](const std::string& command) { this->send(command); };
+    tick(writeTimer_, writeStep_, [&] { ::writeTick(writeStep_, *writeHost_, send); }, writeEnded_);
+}
+
+void TransferSession::requestParameters()
+{
+    send(buildParameterRequest());
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <chrono>
+#include <exception>
 #include <functional>
+#include <string>
 
 #include <QObject>
 #include <QTimer>
@@ -21,20 +23,23 @@ struct TransferPeriods {
     std::chrono::milliseconds write = kWritePeriod;
 };
 
-// One transfer with the tracker as both the window and orvallo-cli run it: the line, the read and
-// write step counters, and a timer for each sequence that runs only while its sequence runs. A
-// face starts a sequence, connects each timer to a tick of its own (guarded its own way, as no
-// exception may leave a Qt slot) and calls the matching tick here; every packet's effect goes to
-// the one report sink.
+// One transfer with the tracker as both the window and orvallo-cli run it: the line, and the read
+// and write sequences, each with its step counter and a timer of its own that runs only while its
+// sequence runs. A face starts a sequence with the host that shows it (and, for a write, supplies
+// the fields at each step) and hears how it ends; the session ticks it, sends each command on its
+// line and hands every packet's effect to the one report sink. No exception leaves a tick: a
+// failure goes to the failure sink, which each face maps to its own reporter.
 class TransferSession : public QObject {
     Q_OBJECT
 
 public:
+    using FailureSink = std::function<void(std::exception_ptr failure)>;
+    using EndSink = std::function<void()>;
+
     explicit TransferSession(TransferPeriods periods = {}, QObject* parent = nullptr);
 
+    // The port the face chooses and opens, and the bytes it hears; the sequences send on it.
     TrackerLine& line() { return line_; }
-    QTimer& readTimer() { return readTimer_; }
-    QTimer& writeTimer() { return writeTimer_; }
     int readStep() const { return readStep_; }
     int writeStep() const { return writeStep_; }
     bool reading() const { return readStep_ < kIdleStep; }
@@ -42,23 +47,41 @@ public:
 
     // What every packet changes, recognised or not; an empty sink stops the delivery.
     void onReport(std::function<void(const ReportEffect& effect)> sink);
+    // Where a failed tick's failure goes: a command the line would not take, a field a write
+    // cannot send. Each face sets one before it starts a sequence.
+    void onFailure(FailureSink sink);
 
+    // The step is set to its start and the timer started: the first command goes out one period
+    // from now. `host` must stay until the sequence is idle or stopped. `ended` runs after the
+    // tick that sent the last command, unless that tick failed.
+    void startRead(TransferHost& host, EndSink ended = {});
+    void startWrite(WriteHost& host, EndSink ended = {});
     // Both sequences idle and their timers stopped.
     void stop();
-    // The step is set to its start and the timer started: the first command goes out one
-    // period from now.
-    void startRead();
-    void startWrite();
-    // One tick of the sequence through `host` (nothing while it is idle). Once the tick has left
-    // the sequence idle its timer stops, whether the tick's work succeeded or failed: an idle
-    // program wakes for nothing.
-    void readTick(TransferHost& host);
-    void writeTick(WriteHost& host);
+
+    // One tick of the running sequence now, as its timer ticks it; nothing while it is idle. Once
+    // the tick has left the sequence idle its timer stops, whether the tick's work succeeded or
+    // failed: an idle program wakes for nothing.
+    void readTick();
+    void writeTick();
+
+    // The parameter request on its own, outside the sequences: the question whether a tracker
+    // answers. Throws when the line fails.
+    void requestParameters();
 
 private:
+    void tick(QTimer& timer, int& step, const std::function<void()>& work, const EndSink& ended);
+    void send(const std::string& command);
+
     TrackerLine line_;
+    // Named as the window has always named the read's and the write's timer.
     QTimer readTimer_{this};
     QTimer writeTimer_{this};
     int readStep_ = kIdleStep;
     int writeStep_ = kIdleStep;
+    TransferHost* readHost_ = nullptr;
+    WriteHost* writeHost_ = nullptr;
+    EndSink readEnded_;
+    EndSink writeEnded_;
+    FailureSink failure_;
 };

@@ -59,6 +59,11 @@ std::optional<QString> failureOf(const std::function<void()>& handler) noexcept
 
 }  // namespace
 
+void ErrorReporter::report(std::exception_ptr failure)
+{
+    report(fromBytes(failureMessage(failure)));
+}
+
 void ErrorReporter::run(const std::function<void()>& handler) noexcept
 {
     if (const std::optional<QString> message = failureOf(handler)) report(*message);

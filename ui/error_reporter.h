@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <type_traits>
 #include <utility>
@@ -52,6 +53,8 @@ public:
 
     // Queues the box for `message`; it shows as soon as the event loop runs again.
     void report(const QString& message);
+    // The same for a failure caught elsewhere (a transfer's tick): its message as run() shows it.
+    void report(std::exception_ptr failure);
 
     // The window's presenter: a modal box with an error icon and one OK button over `parent`.
     static void showErrorBox(QWidget* parent, const QString& caption, const QString& text);

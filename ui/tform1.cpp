@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QRadioButton>
-#include <QTimer>
 
 #include "core/config_file.h"
 #include "storage/config_file_io.h"
@@ -29,24 +28,21 @@ TForm1::TForm1(std::string startPort, PortLister ports, ErrorReporter::Presenter
       startPort_(std::move(startPort)),
       reporter_(this, std::move(presenter)),
       session_({}, this),
-      ComPort1(&session_.line().port()),
-      Timer1(&session_.readTimer()),
-      Timer2(&session_.writeTimer())
+      ComPort1(&session_.line().port())
 {
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer2->setObjectName(QStringLiteral("Timer2"));
     ui->setupUi(this);
     fitCaptions(this);
     ui->ProgressBar1->raise();  // in front of the slot boxes
     config = windowConfigControls(*ui);
     applyTypingRules();
     transferHost_ = std::make_unique<WindowTransferHost>(
-        TransferWidgets{ui->ProgressBar1, ui->Button1, ui->Button2, ui->Edit9}, *ComPort1, config);
+        TransferWidgets{ui->ProgressBar1, ui->Button1, ui->Button2, ui->Edit9}, config);
 
     ui->ComComboBox1->lister = std::move(ports);
     ui->ComComboBox1->currentPort = [this] { return ComPort1->Port(); };
 
     session_.onReport([this](const ReportEffect& effect) { ComDataPacket1Packet(effect); });
+    session_.onFailure([this](std::exception_ptr failure) { reporter_.report(failure); });
     connectHandlers();
     acceptFileDrops();
 
@@ -95,8 +91,6 @@ void TForm1::connectHandlers()
     reporter.connectGuarded(ui->Beri1, &QAction::triggered, [this] { Button1Click(); });
     reporter.connectGuarded(ui->Button2, &QPushButton::clicked, [this] { Button2Click(); });
     reporter.connectGuarded(ui->Pisi1, &QAction::triggered, [this] { Button2Click(); });
-    reporter.connectGuarded(Timer1, &QTimer::timeout, [this] { Timer1Timer(); });
-    reporter.connectGuarded(Timer2, &QTimer::timeout, [this] { Timer2Timer(); });
     reporter.connectGuarded(ui->Avtor1, &QAction::triggered, [this] { Avtor1Click(); });
     reporter.connectGuarded(ui->Izhod1, &QAction::triggered, [this] { Izhod1Click(); });
     reporter.connectGuarded(ui->ShraniKot1, &QAction::triggered, [this] { ShraniKot1Click(); });
@@ -149,25 +143,25 @@ void TForm1::startTransfer()
 
 void TForm1::Button1Click()
 {
-    session_.startRead();
+    session_.startRead(*transferHost_);
     ui->Edit13->setText(QStringLiteral("Ver"));
     startTransfer();
 }
 
 void TForm1::Button2Click()
 {
-    session_.startWrite();
+    session_.startWrite(*transferHost_);
     startTransfer();
 }
 
 void TForm1::Timer1Timer()
 {
-    session_.readTick(*transferHost_);
+    session_.readTick();
 }
 
 void TForm1::Timer2Timer()
 {
-    session_.writeTick(*transferHost_);
+    session_.writeTick();
 }
 
 void TForm1::ComDataPacket1Packet(const ReportEffect& effect)

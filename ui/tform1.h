@@ -11,7 +11,6 @@
 #include "ui/config_controls.h"
 #include "ui/error_reporter.h"
 
-class QTimer;
 class FileDialogs;
 class WindowTransferHost;
 
@@ -20,9 +19,10 @@ class TForm1;
 }
 
 // The tool's one window. It holds the configuration in its controls and wires them to the
-// transfer session (the serial line, the timers and the sequences) and to the file commands; it
-// keeps no logic of its own. Tests reach the controls through `ui`, and the session, its port
-// and timers through findChild, as tools that look into a running program would.
+// transfer session (the serial line and the sequences with their timers, "Timer1" and "Timer2")
+// and to the file commands; it keeps no logic of its own. Tests reach the controls through `ui`,
+// and the session, its port and timers through findChild, as tools that look into a running
+// program would.
 class TForm1 : public QMainWindow {
     Q_OBJECT
 
@@ -42,9 +42,9 @@ public:
     void ComDataPacket1Packet(const ReportEffect& effect);
     void FormClose();
     void Button2Click();  // Pisi: write
-    void Timer1Timer();
+    void Timer1Timer();  // one tick of the read now, as its timer in the session ticks it
     void Avtor1Click();  // About
-    void Timer2Timer();
+    void Timer2Timer();  // one tick of the write now
     void ComComboBox1Change(const QString& portName);
     void Izhod1Click();      // Exit
     void ShraniKot1Click();  // Save As
@@ -80,10 +80,8 @@ private:
     std::string startPort_;
     ErrorReporter reporter_;
     TransferSession session_;
-    // The serial line and the timers under the names the tool has always used.
+    // The serial line under the name the tool has always used.
     TComPort* ComPort1;
-    QTimer* Timer1;  // the read's, runs only while a read runs
-    QTimer* Timer2;  // the write's, runs only while a write runs
     ConfigControls config;
     std::unique_ptr<WindowTransferHost> transferHost_;
     std::unique_ptr<FileDialogs> fileDialogs_;

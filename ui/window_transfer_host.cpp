@@ -6,7 +6,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-#include "link/tcom_port.h"
 #include "ui/config_controls.h"
 #include "ui/text_bytes.h"
 
@@ -22,11 +21,6 @@ void WindowTransferHost::finishTransfer()
     widgets_.writeButton->setEnabled(true);
     widgets_.progressBar->hide();
     widgets_.progressBar->setValue(0);
-}
-
-void WindowTransferHost::sendText(const std::string& command)
-{
-    port_.sendText(command);
 }
 
 std::string WindowTransferHost::beaconIntervalText()

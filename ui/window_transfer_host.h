@@ -5,7 +5,6 @@
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
-class TComPort;
 struct ConfigControls;
 
 // The widgets a transfer shows itself in: the shared progress bar, the two buttons it disables
@@ -17,18 +16,13 @@ struct TransferWidgets {
     QLineEdit* beaconInterval;
 };
 
-// The read and write sequences' view of the window: its progress bar and buttons, its fields
-// and its serial port.
+// The read and write sequences' view of the window: its progress bar and buttons, and its fields.
 class WindowTransferHost : public WriteHost {
 public:
-    WindowTransferHost(TransferWidgets widgets, TComPort& port, const ConfigControls& config)
-        : widgets_(widgets), port_(port), config_(config)
-    {
-    }
+    WindowTransferHost(TransferWidgets widgets, const ConfigControls& config) : widgets_(widgets), config_(config) {}
 
     void setProgress(int position) override;
     void finishTransfer() override;
-    void sendText(const std::string& command) override;
     std::string beaconIntervalText() override;
     void setBeaconIntervalText(const std::string& text) override;
     PathSlot readSlot(int slotIndex) override;
@@ -36,6 +30,5 @@ public:
 
 private:
     TransferWidgets widgets_;
-    TComPort& port_;
     const ConfigControls& config_;
 };

@@ -25,8 +25,8 @@ std::vector<std::string> without(std::vector<std::string> commands, std::size_t 
     return commands;
 }
 
-void readTickOn(int& step, RecordingHost& host) { readTick(step, host); }
-void writeTickOn(int& step, RecordingHost& host) { writeTick(step, host); }
+void readTickOn(int& step, RecordingHost& host) { readTick(step, host, host.send); }
+void writeTickOn(int& step, RecordingHost& host) { writeTick(step, host, host.send); }
 
 const struct Sequence {
     const char* name;
@@ -171,9 +171,9 @@ TEST(WriteTick, HoldsIntervalFieldBeforeTheFirstCommand)
         RecordingHost host;
         host.config.parameters.beaconInterval = row.interval;
         int step = kStartedStep;
-        writeTick(step, host);
+        writeTick(step, host, host.send);
         EXPECT_EQ(host.config.parameters.beaconInterval, row.field);
-        for (int tick = 2; tick <= 9; ++tick) writeTick(step, host);
+        for (int tick = 2; tick <= 9; ++tick) writeTick(step, host, host.send);
         ASSERT_EQ(host.sent.size(), 9u);
         EXPECT_EQ(host.sent[8], "$QVPAW"s + row.byte + "2/>/R/[/b\n");
     }
@@ -186,7 +186,7 @@ TEST(WriteTick, SendsNothingWhileIntervalIsNoInteger)
     int step = kStartedStep;
     for (int tick = 1; tick <= 9; ++tick) {
         SCOPED_TRACE(tick);
-        EXPECT_THAT([&] { writeTick(step, host); },
+        EXPECT_THAT([&] { writeTick(step, host, host.send); },
                     ThrowsMessage<EConversionError>(StrEq("'abc' is not a valid integer value")));
         EXPECT_EQ(host.finished, tick == 9 ? 1 : 0);
     }
@@ -221,7 +221,7 @@ TEST(WriteTick, SkipsSlotWhosePathCannotBeSent)
         host.config.slots[static_cast<std::size_t>(row.slotIndex)].path = row.path;
         int step = kStartedStep;
         for (int tick = 0; tick < 9; ++tick) {
-            auto run = [&] { writeTick(step, host); };
+            auto run = [&] { writeTick(step, host, host.send); };
             if (tick != row.slotIndex)
                 run();
             else if (row.conversion)
@@ -250,19 +250,19 @@ TEST(WriteTick, ReadsEachStepsFieldsWhenItRuns)
 {
     RecordingHost host;
     int step = kStartedStep;
-    for (int tick = 1; tick <= 3; ++tick) writeTick(step, host);
+    for (int tick = 1; tick <= 3; ++tick) writeTick(step, host, host.send);
     host.config.slots[4] = {"NEW-1", "430000", Modulation::Manchester2400};
     host.config.slots[0].path = "OLD-2";
-    writeTick(step, host);
+    writeTick(step, host, host.send);
     host.config.parameters.beaconInterval = "5";
-    writeTick(step, host);
+    writeTick(step, host, host.send);
     EXPECT_EQ(host.config.parameters.beaconInterval, "15");
-    writeTick(step, host);
-    writeTick(step, host);
-    writeTick(step, host);
+    writeTick(step, host, host.send);
+    writeTick(step, host, host.send);
+    writeTick(step, host, host.send);
     host.config.parameters.txDelay = "36";
     host.config.parameters.symbols[0].tableChar = "\\";
-    writeTick(step, host);
+    writeTick(step, host, host.send);
 
     std::vector<std::string> expected = kDefaultWriteCommands;
     expected[4] = "$QVCW4NEW   q#430000\r\n";
@@ -277,8 +277,8 @@ TEST(TransferSequences, ReadAndWriteInterleaveOnOneHost)
     int writeStep = kStartedStep;
     std::vector<std::string> expected;
     for (std::size_t i = 0; i < 9; ++i) {
-        readTick(readStep, host);
-        writeTick(writeStep, host);
+        readTick(readStep, host, host.send);
+        writeTick(writeStep, host, host.send);
         expected.push_back(kReadCommands[i]);
         expected.push_back(kDefaultWriteCommands[i]);
     }

@@ -1,101 +1,129 @@
 #include "link/transfer_session.h"
 
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <gmock/gmock.h>
 
-#include "core/record_transfer_host.h"
-#include "core/tracker_config.h"
+#include <QTest>
+
+#include "core/errors.h"
 #include "tests/support/protocol_tables.h"
+#include "tests/support/recording_host.h"
+#include "tests/support/tracker_emulator.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
-// A transfer's host that records what the sequence sends and whether it finished; `failing`
-// makes every send fail as a closed line does.
-struct RecordedTransfer {
-    TrackerConfig config = defaultTrackerConfig();
-    std::vector<std::string> sent;
-    bool finished = false;
-    bool failing = false;
-    RecordTransferHost host{config,
-                            [this](const std::string& command) {
-                                sent.push_back(command);
-                                if (failing) throw std::runtime_error("line closed");
-                            },
-                            {}, [this] { finished = true; }};
-};
+QTimer& readTimer(TransferSession& session)
+{
+    return *session.findChild<QTimer*>(QStringLiteral("Timer1"));
+}
+
+QTimer& writeTimer(TransferSession& session)
+{
+    return *session.findChild<QTimer*>(QStringLiteral("Timer2"));
+}
 
 // Each sequence's timer runs from its start to its ninth tick, which stops it even when its own
-// command fails; the other sequence is left alone.
+// command fails; the other sequence is left alone. The commands go out on the session's line;
+// a failed tick goes to the failure sink, and only a sequence whose last tick went out ends.
 TEST(TransferSession, RunsEachSequenceForNineTicksAndStopsItsTimerWhenIdle)
 {
     const struct {
         const char* name;
-        bool failing;
-        std::function<void(TransferSession&)> start;
-        std::function<void(TransferSession&, RecordTransferHost&)> tick;
+        bool lineOpen;
+        std::function<void(TransferSession&, RecordingHost&, TransferSession::EndSink)> start;
+        std::function<void(TransferSession&)> tick;
         std::function<int(const TransferSession&)> step;
         std::function<QTimer&(TransferSession&)> timer, other;
         const std::vector<std::string>& commands;
     } rows[] = {
-        {"read", false, &TransferSession::startRead, [](auto& s, auto& h) { s.readTick(h); }, &TransferSession::readStep,
-         &TransferSession::readTimer, &TransferSession::writeTimer, kReadCommands},
-        {"write", false, &TransferSession::startWrite, [](auto& s, auto& h) { s.writeTick(h); },
-         &TransferSession::writeStep, &TransferSession::writeTimer, &TransferSession::readTimer, kDefaultWriteCommands},
-        {"read, every send failing", true, &TransferSession::startRead, [](auto& s, auto& h) { s.readTick(h); },
-         &TransferSession::readStep, &TransferSession::readTimer, &TransferSession::writeTimer, kReadCommands},
+        {"read", true, [](auto& s, auto& h, auto e) { s.startRead(h, e); }, &TransferSession::readTick,
+         &TransferSession::readStep, readTimer, writeTimer, kReadCommands},
+        {"write", true, [](auto& s, auto& h, auto e) { s.startWrite(h, e); }, &TransferSession::writeTick,
+         &TransferSession::writeStep, writeTimer, readTimer, kDefaultWriteCommands},
+        {"read on a closed line", false, [](auto& s, auto& h, auto e) { s.startRead(h, e); },
+         &TransferSession::readTick, &TransferSession::readStep, readTimer, writeTimer, kReadCommands},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
+        TrackerEmulator tracker;
         TransferSession session;
-        RecordedTransfer transfer;
-        transfer.failing = row.failing;
+        if (row.lineOpen) session.line().port().choosePort(tracker.portPath());
+        std::vector<std::string> failures;
+        session.onFailure([&](std::exception_ptr failure) {
+            try {
+                std::rethrow_exception(failure);
+            } catch (const EOrvalloError& error) {
+                failures.push_back(error.what());
+            }
+        });
+        RecordingHost host;
+        int ended = 0;
         EXPECT_EQ(row.step(session), kIdleStep);
-        row.tick(session, transfer.host);  // idle: nothing
-        EXPECT_TRUE(transfer.sent.empty());
+        row.tick(session);  // idle: nothing
+        EXPECT_EQ(host.progress.size(), 0u);
 
-        row.start(session);
+        row.start(session, host, [&] { ++ended; });
         EXPECT_EQ(row.step(session), kStartedStep);
         for (int tick = 1; tick <= kParameterStep + 1; ++tick) {
             EXPECT_TRUE(row.timer(session).isActive());
-            if (row.failing)
-                EXPECT_THROW(row.tick(session, transfer.host), std::runtime_error);
-            else
-                row.tick(session, transfer.host);
+            row.tick(session);
             EXPECT_FALSE(row.other(session).isActive());
         }
         EXPECT_FALSE(row.timer(session).isActive());
         EXPECT_EQ(row.step(session), kIdleStep);
-        EXPECT_TRUE(transfer.finished);
-        EXPECT_EQ(transfer.sent, row.commands);
+        EXPECT_EQ(host.finished, 1);
+        if (row.lineOpen) {
+            EXPECT_TRUE(tracker.waitForCommands(row.commands.size(), 3000));
+            EXPECT_EQ(tracker.commands(), row.commands);
+            EXPECT_THAT(failures, ::testing::IsEmpty());
+            EXPECT_EQ(ended, 1);
+        } else {
+            EXPECT_EQ(failures.size(), 9u);
+            EXPECT_EQ(ended, 0);
+        }
     }
+}
+
+// The timers tick the sequences themselves: a started read runs to its end with nobody ticking it.
+TEST(TransferSession, TicksItsSequencesOnItsOwnTimers)
+{
+    TrackerEmulator tracker;
+    TransferSession session({1ms, 1ms});
+    session.line().port().choosePort(tracker.portPath());
+    RecordingHost host;
+    bool ended = false;
+    session.startRead(host, [&] { ended = true; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ended; }, 5000));
+    EXPECT_TRUE(tracker.waitForCommands(kReadCommands.size(), 3000));
+    EXPECT_EQ(tracker.commands(), kReadCommands);
 }
 
 TEST(TransferSession, PacesReadsAt300AndWritesAt1000MillisecondsUnlessGivenOtherPeriods)
 {
     TransferSession usual;
-    EXPECT_EQ(usual.readTimer().intervalAsDuration(), 300ms);
-    EXPECT_EQ(usual.writeTimer().intervalAsDuration(), 1000ms);
+    EXPECT_EQ(readTimer(usual).intervalAsDuration(), 300ms);
+    EXPECT_EQ(writeTimer(usual).intervalAsDuration(), 1000ms);
     TransferSession quick({5ms, 7ms});
-    EXPECT_EQ(quick.readTimer().intervalAsDuration(), 5ms);
-    EXPECT_EQ(quick.writeTimer().intervalAsDuration(), 7ms);
+    EXPECT_EQ(readTimer(quick).intervalAsDuration(), 5ms);
+    EXPECT_EQ(writeTimer(quick).intervalAsDuration(), 7ms);
 }
 
 TEST(TransferSession, StopLeavesBothSequencesIdle)
 {
     TransferSession session;
-    session.startRead();
-    session.startWrite();
+    RecordingHost host;
+    session.startRead(host);
+    session.startWrite(host);
     session.stop();
     EXPECT_EQ(session.readStep(), kIdleStep);
     EXPECT_EQ(session.writeStep(), kIdleStep);
-    EXPECT_FALSE(session.readTimer().isActive());
-    EXPECT_FALSE(session.writeTimer().isActive());
+    EXPECT_FALSE(readTimer(session).isActive());
+    EXPECT_FALSE(writeTimer(session).isActive());
 }
 
 // Every packet reaches the one sink, a report or not; an empty sink stops the delivery.
