@@ -299,7 +299,9 @@ TEST_F(FileCommandsTest, CancellingChangesNothingAndTouchesNoFile)
     EXPECT_THAT(errors, IsEmpty());
 }
 
-TEST_F(FileCommandsTest, FailedOpenReportsAndChangesNoField)
+// A file that cannot be opened gets the same box whether it was chosen in Open's dialog or
+// dropped on the window, and no field changes.
+TEST_F(FileCommandsTest, FailedOpenOrDropReportsAndChangesNoField)
 {
     writeBytes(pathOf("plain.orv"), writeConfigFile(defaultTrackerConfig()));
     ASSERT_TRUE(QDir(folder.path()).mkdir("sub"));
@@ -316,14 +318,23 @@ TEST_F(FileCommandsTest, FailedOpenReportsAndChangesNoField)
         {"folder", pathOf("sub"), "File access denied."},
         {"FIFO without a writer", pathOf("fifo.orv"), "File access denied."},  // must not block
     };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        errors.clear();
-        const TrackerConfig edited = editedConfig();
-        config().setConfig(edited);
-        open(row.path);
-        EXPECT_THAT(errors, ElementsAre(row.error));
-        EXPECT_EQ(shown(), edited);
+    const struct {
+        const char* name;
+        std::function<void(const QString&)> open;
+    } ways[] = {
+        {"Open", [this](const QString& path) { open(path); }},
+        {"drop", [this](const QString& path) { EXPECT_TRUE(dropFiles({QUrl::fromLocalFile(path)}).dropped); }},
+    };
+    for (const auto& way : ways) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(way.name) + ": " + row.name);
+            errors.clear();
+            const TrackerConfig edited = editedConfig();
+            config().setConfig(edited);
+            way.open(row.path);
+            EXPECT_THAT(errors, ElementsAre(row.error));
+            EXPECT_EQ(shown(), edited);
+        }
     }
 }
 
@@ -439,30 +450,6 @@ TEST_F(FileCommandsTest, DropOfAnythingButOneLocalFileIsRefusedWithoutABox)
     }
     EXPECT_EQ(shown(), edited);
     EXPECT_THAT(errors, IsEmpty());
-}
-
-TEST_F(FileCommandsTest, FailedDropReportsAsOpenAndChangesNoField)
-{
-    ASSERT_TRUE(QDir(folder.path()).mkdir("sub"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(pathOf("fifo.orv")).constData(), 0600), 0);
-    const struct {
-        const char* name;
-        QString path;
-        std::string error;
-    } rows[] = {
-        {"missing file", pathOf("missing.orv"), "File not found."},
-        {"folder", pathOf("sub"), "File access denied."},
-        {"FIFO without a writer", pathOf("fifo.orv"), "File access denied."},  // must not block
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        errors.clear();
-        const TrackerConfig edited = editedConfig();
-        config().setConfig(edited);
-        EXPECT_TRUE(dropFiles({QUrl::fromLocalFile(row.path)}).dropped);
-        EXPECT_THAT(errors, ElementsAre(row.error));
-        EXPECT_EQ(shown(), edited);
-    }
 }
 
 TEST_F(FileCommandsTest, DropDuringATransferOpensAndTheTransferGoesOn)
