@@ -57,16 +57,7 @@ TForm1::~TForm1() = default;
 void TForm1::applyTypingRules()
 {
     for (QLineEdit* edit : findChildren<QLineEdit*>()) allowAnyLength(edit);
-    for (const SlotControls& slot : config.slots) {
-        new TypingRules(slot.path, 0, true);
-        new TypingRules(slot.frequency, 6, false);
-    }
-    new TypingRules(ui->Edit9, 0, false);
-    new TypingRules(ui->Edit10, 0, false);
-    new TypingRules(ui->Edit11, 1, false);
-    new TypingRules(ui->Edit12, 1, false);
-    for (QLineEdit* edit : {ui->Edit22, ui->Edit23, ui->Edit24, ui->Edit25, ui->Edit26, ui->Edit27})
-        new TypingRules(edit, 0, false);
+    ::applyTypingRules(config);
 
     // Tab enters a slot's pair of radio buttons at its checked one only.
     for (const SlotControls& slot : config.slots) {

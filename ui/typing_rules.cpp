@@ -2,14 +2,46 @@
 
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include "ui/config_controls.h"
+
 void allowAnyLength(QLineEdit* edit)
 {
     edit->setMaxLength(std::numeric_limits<int>::max());
+}
+
+void applyTypingRules(const ConfigControls& config)
+{
+    struct Kind {
+        std::vector<QLineEdit*> edits;
+        int limit;  // 0: any length
+        bool upperCase;
+    };
+    Kind paths{{}, 0, true};                // call signs go out in capitals; a path has no set length
+    Kind frequencies{{}, static_cast<int>(kFrequencySize), false};  // the tracker keeps six characters
+    for (const SlotControls& slot : config.slots) {
+        paths.edits.push_back(slot.path);
+        frequencies.edits.push_back(slot.frequency);
+    }
+    const Kind kinds[] = {
+        paths,
+        frequencies,
+        // Numbers of any length: a write says what it makes of one it cannot send.
+        {{config.beaconInterval, config.txDelay}, 0, false},
+        // Switch position 00 takes one character a field, as the window always has.
+        {{config.symbols[0].table, config.symbols[0].symbol}, 1, false},
+        // The other positions take any length; the tracker gets the first character.
+        {{config.symbols[1].table, config.symbols[1].symbol, config.symbols[2].table, config.symbols[2].symbol,
+          config.symbols[3].table, config.symbols[3].symbol},
+         0, false},
+    };
+    for (const Kind& kind : kinds)
+        for (QLineEdit* edit : kind.edits) new TypingRules(edit, kind.limit, kind.upperCase);
 }
 
 TypingRules::TypingRules(QLineEdit* edit, int limit, bool upperCase)

@@ -34,3 +34,8 @@ private:
 
 // Every edit shows texts of any length: QLineEdit would otherwise cut them at 32767 characters.
 void allowAnyLength(QLineEdit* edit);
+
+struct ConfigControls;
+
+// Puts the typing rules of each kind of field on the configuration's edits.
+void applyTypingRules(const ConfigControls& config);
