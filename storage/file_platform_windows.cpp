@@ -1,6 +1,8 @@
 #include "storage/file_platform.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 
 #include <windows.h>
 
@@ -99,6 +101,32 @@ void checkFolderWritable(const QString& path)
     const DWORD attributes = ::GetFileAttributesW(nativeName(folder).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
         failWith(ERROR_PATH_NOT_FOUND, path);
+}
+
+// Qt takes the arguments from the wide command line, in which every name is whole.
+bool nameReadable(const char* /*bytes*/)
+{
+    return true;
+}
+
+// A file is its volume and file index, whatever names (or hard links) lead to it; the handles
+// ask no access, so a file another program holds open is still compared.
+bool sameFile(const QString& first, const QString& second)
+{
+    const auto identity = [](const QString& path) -> std::optional<std::array<DWORD, 3>> {
+        const HANDLE handle = ::CreateFileW(nativeName(path).c_str(), 0,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+        BY_HANDLE_FILE_INFORMATION information {};
+        const bool known = ::GetFileInformationByHandle(handle, &information);
+        ::CloseHandle(handle);
+        if (!known) return std::nullopt;
+        return std::array<DWORD, 3>{information.dwVolumeSerialNumber, information.nFileIndexHigh,
+                                    information.nFileIndexLow};
+    };
+    const auto one = identity(first);
+    return one && one == identity(second);
 }
 
 // Qt's file engine on Windows holds a Win32 handle, not a descriptor, so the bytes go through
