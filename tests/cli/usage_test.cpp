@@ -152,6 +152,7 @@ TEST(Executable, AFileNameNotInTheSystemsCharacterSetIsToldSo)
         for (const QString& argument : row)
             command += argument == "NAME" ? " \"$1/$(printf 'caf\\350.orv')\"" : " '" + argument + "'";
         QProcess process;
+        process.setStandardInputFile(QProcess::nullDevice());
         process.start("/bin/sh", {"-c", command, ORVALLO_CLI_EXECUTABLE, dir.path()});
         ASSERT_TRUE(process.waitForFinished(30000));
         EXPECT_EQ(process.exitCode(), 1);
