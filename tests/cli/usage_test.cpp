@@ -1,8 +1,10 @@
 // orvallo-cli's command line, and the real executable started as a shell starts it.
 #include <csignal>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include "tests/cli/cli_fixture.h"
 
