@@ -135,10 +135,11 @@ Invocation parseInvocation(const QStringList& arguments)
     if (!words.isEmpty()) throw EUsage("Unexpected argument '" + bytesOf(words.first()) + "'.");
     // The backup is saved before the write: over the file being written it would leave the new
     // configuration nowhere once the write failed.
+    const bool fromInput = invocation.file == QLatin1String(kStandardStream);
     if (invocation.backup && *invocation.backup != QLatin1String(kStandardStream) &&
-        invocation.file != QLatin1String(kStandardStream) && isSameFile(*invocation.backup, invocation.file))
+        (fromInput ? isStandardInputFile(*invocation.backup) : isSameFile(*invocation.backup, invocation.file)))
         throw EUsage("--backup " + bytesOf(*invocation.backup) + " is the file being written, " +
-                     bytesOf(invocation.file) +
+                     (fromInput ? std::string("standard input") : bytesOf(invocation.file)) +
                      ": the backup would replace it before the write. Name another file, or --backup - for "
                      "standard output");
     return invocation;

@@ -80,6 +80,11 @@ bool isSameFile(const QString& first, const QString& second)
     return file_platform::sameFile(first, second);
 }
 
+bool isStandardInputFile(const QString& path)
+{
+    return file_platform::isStandardInput(path);
+}
+
 QStringList unreadableArguments(int argc, const char* const* argv)
 {
     QStringList unreadable;

@@ -31,3 +31,6 @@ QStringList unreadableArguments(int argc, const char* const* argv);
 // Whether two names reach one existing file (a relative and an absolute path, a symbolic or a
 // hard link); false where either reaches none.
 bool isSameFile(const QString& first, const QString& second);
+
+// Whether a name reaches the file this process's standard input reads (`< club.orv`).
+bool isStandardInputFile(const QString& path);

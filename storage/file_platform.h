@@ -44,6 +44,9 @@ void checkFolderWritable(const QString& path);
 // absolute path, a symbolic link, a hard link. False where either name reaches no file.
 bool sameFile(const QString& first, const QString& second);
 
+// Whether a name reaches the file that this process's standard input reads (`< club.orv`).
+bool isStandardInput(const QString& path);
+
 // Whether a name given as bytes (a program argument) comes back as the same bytes from the text
 // Qt makes of it; a Latin-1 0xE8 in a name on a UTF-8 system does not, and the file could not be
 // opened by that text.

@@ -119,6 +119,15 @@ bool sameFile(const QString& first, const QString& second)
            one.st_ino == other.st_ino;
 }
 
+bool isStandardInput(const QString& path)
+{
+    struct stat input {};
+    struct stat named {};
+    return ::fstat(STDIN_FILENO, &input) == 0 && S_ISREG(input.st_mode) &&
+           ::stat(QFile::encodeName(path).constData(), &named) == 0 && input.st_dev == named.st_dev &&
+           input.st_ino == named.st_ino;
+}
+
 void writeAndSync(QFileDevice& file, std::string_view bytes)
 {
     // Written through the descriptor rather than QIODevice so a failure keeps its errno ("I/O

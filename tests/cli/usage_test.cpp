@@ -164,6 +164,26 @@ TEST(Executable, AFileNameNotInTheSystemsCharacterSetIsToldSo)
     ::unlink(name.constData());  // QTemporaryDir would look for it by its text
 }
 
+// `write -` reads the file before anything is sent, but a backup over the file that standard
+// input comes from would replace it all the same.
+TEST(Executable, ABackupOverTheFileStandardInputReadsIsRefused)
+{
+    const QTemporaryDir dir;
+    const QString file = dir.filePath("club.orv");
+    const std::string bytes = writeConfigFile(defaultTrackerConfig());
+    writeBytes(file, bytes);
+    QProcess process;
+    process.setStandardInputFile(file);
+    process.start(ORVALLO_CLI_EXECUTABLE, {"write", "--port", dir.filePath("ttyNOWHERE"), "--backup", file, "-"});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 2);
+    EXPECT_EQ(process.readAllStandardError().toStdString(),
+              usageError("--backup " + file.toStdString() +
+                         " is the file being written, standard input: the backup would replace it before the "
+                         "write. Name another file, or --backup - for standard output."));
+    EXPECT_EQ(readBytes(file), bytes);
+}
+
 TEST(Executable, CtrlCEndsAMonitorWithStatusZero)
 {
     TrackerEmulator tracker;
