@@ -2,7 +2,11 @@
 """Start-up, memory and wake-ups of the program against the reference window.
 
 Starts the programs one after another on an Xvfb display of this script's own, each run with a
-fresh HOME and XDG_RUNTIME_DIR and started in that HOME, as from the desktop's menu. The programs
+fresh HOME and XDG_RUNTIME_DIR and started in that HOME, as from the desktop's menu. None has a
+session bus: each is given an address where no bus answers, so that none launches one of its own
+(where no address is set, Qt's first look for a bus starts one through dbus-launch, whose window
+and daemon would outlive the run), and the reference and the program, as root or as "nobody",
+meet the same. The programs
 take turns, and the order turns round every round, so a slow spell of the machine falls on each
 alike. window_probe measures every run: time to the window mapped and to its first paint, CPU
 time until mapped, resident memory 1 s later, CPU time and wake-ups over the next 10 s of
@@ -32,11 +36,14 @@ import argparse
 import json
 import os
 import pwd
+import select
 import shutil
+import signal
 import statistics
 import subprocess
 import sys
 import tempfile
+import time
 
 METRICS = [  # key, what, unit
     ("map_ms", "start to window mapped", "ms"),
@@ -54,6 +61,35 @@ BY_THREAD = ["idle_wakeups_by_thread", "read_wakeups_by_thread", "write_wakeups_
 START_UP = {"map_ms", "paint_ms", "map_cpu_ms", "rss_kib"}  # what a start-only turn measures
 
 
+SERVER_START_S = 30  # Xvfb reporting its display number
+NO_SESSION_BUS = "unix:path=/nonexistent/orvallo-bench-no-session-bus"
+STOP_S = 10  # a server or probe ending after SIGTERM
+
+
+def read_line(fd, seconds):
+    """One line from `fd`, or what came of it within `seconds`."""
+    text = b""
+    deadline = time.monotonic() + seconds
+    while not text.endswith(b"\n"):
+        left = deadline - time.monotonic()
+        if left <= 0 or not select.select([fd], [], [], left)[0]:
+            break
+        chunk = os.read(fd, 256)
+        if not chunk:
+            break
+        text += chunk
+    return text.decode().strip()
+
+
+def stop(process):
+    process.terminate()
+    try:
+        process.wait(timeout=STOP_S)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
 def start_display():
     """An Xvfb on a free display number, which it picks and reports itself."""
     read_end, write_end = os.pipe()
@@ -61,12 +97,35 @@ def start_display():
         ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-ac"],
         pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
-    with os.fdopen(read_end) as reader:
-        number = reader.readline().strip()
+    try:
+        number = read_line(read_end, SERVER_START_S)
+    finally:
+        os.close(read_end)
     if not number:
-        server.kill()
-        sys.exit("startup_memory: Xvfb did not start")
+        stop(server)
+        sys.exit(f"startup_memory: Xvfb did not start within {SERVER_START_S} s")
     return server, ":" + number
+
+
+def run_limited(command, seconds, **kwargs):
+    """Runs `command` in a process group of its own for at most `seconds`; past that, the group
+    is ended (window_probe ends its program first) and the script stops."""
+    process = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                               start_new_session=True, **kwargs)
+    try:
+        out, err = process.communicate(timeout=seconds)
+    except SystemExit:  # this script was ended: the group goes with it
+        os.killpg(process.pid, signal.SIGTERM)
+        raise
+    except subprocess.TimeoutExpired:
+        os.killpg(process.pid, signal.SIGTERM)
+        try:
+            out, err = process.communicate(timeout=STOP_S)
+        except subprocess.TimeoutExpired:
+            os.killpg(process.pid, signal.SIGKILL)
+            out, err = process.communicate(timeout=STOP_S)
+        sys.exit(f"startup_memory: {command[0]} did not end within {seconds:.0f} s:\n{out}{err}")
+    return subprocess.CompletedProcess(command, process.returncode, out, err)
 
 
 def fresh_folder(owner):
@@ -77,25 +136,32 @@ def fresh_folder(owner):
     return folder
 
 
-def program_environment(display, home, runtime):
-    """What a program started from the desktop's menu finds: the user's PATH and language."""
+def program_environment(session, home, runtime):
+    """What a program started from the desktop's menu finds: the user's PATH and language, the
+    session's display and bus."""
     return {
         "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
         "LANG": os.environ.get("LANG", "C.UTF-8"),
-        "DISPLAY": display,
+        "DISPLAY": session["display"],
+        "DBUS_SESSION_BUS_ADDRESS": session["bus"],
         "HOME": home,
         "XDG_RUNTIME_DIR": runtime,
         "QT_QPA_PLATFORM": "xcb",
     }
 
 
-def run_once(probe, variant, display, settle, idle, start_only=False):
+# What a probe may take beyond the seconds it is asked to measure: start, settle, the read and
+# the write it drives, and ending the program.
+PROBE_SLACK_S = 90
+
+
+def run_once(probe, variant, session, settle, idle, start_only=False):
     """One start of the program under window_probe; start_only ends it once its memory is read."""
     user = variant["user"]
     owner = pwd.getpwnam(user) if user else None
     home = fresh_folder(owner)
     runtime = fresh_folder(owner)
-    env = program_environment(display, home, runtime)
+    env = program_environment(session, home, runtime)
     command = [probe, "--settle", str(settle), "--line", variant["line"]]
     command += ["--idle", "0", "--busy", "0"] if start_only else ["--idle", str(idle)]
     if user:
@@ -103,7 +169,8 @@ def run_once(probe, variant, display, settle, idle, start_only=False):
     if variant["drive"] and not start_only:
         command.append("--drive")
     try:
-        result = subprocess.run(command + ["--", variant["program"]], env=env, cwd=home, capture_output=True, text=True)
+        limit = PROBE_SLACK_S + settle + (0 if start_only else idle + 5.2)
+        result = run_limited(command + ["--", variant["program"]], limit, env=env, cwd=home)
     finally:
         shutil.rmtree(home, ignore_errors=True)
         shutil.rmtree(runtime, ignore_errors=True)
@@ -126,7 +193,7 @@ def run_once(probe, variant, display, settle, idle, start_only=False):
 MAP_FUNCTION = "QXcbWindow::show()"
 
 
-def count_instructions(probe, variant, display):
+def count_instructions(probe, variant, session):
     """Instructions (callgrind) from the program's start until it maps its window, all threads
     together: unlike times, the same in every run. None where valgrind is missing."""
     valgrind = shutil.which("valgrind")
@@ -134,12 +201,12 @@ def count_instructions(probe, variant, display):
         return None
     folder = fresh_folder(None)
     out = os.path.join(folder, "callgrind.out")
-    env = program_environment(display, folder, folder)
+    env = program_environment(session, folder, folder)
     command = [probe, "--settle", "0", "--idle", "0", "--busy", "0", "--line", variant["line"], "--",
                valgrind, "--tool=callgrind", f"--dump-before={MAP_FUNCTION}", f"--callgrind-out-file={out}",
                variant["program"]]
     try:
-        subprocess.run(command, env=env, cwd=folder, capture_output=True, text=True)
+        run_limited(command, 10 * PROBE_SLACK_S, env=env, cwd=folder)  # valgrind is slow
         with open(out + ".1") as dump:  # the part before the map
             for line in dump:
                 if line.startswith("totals:"):
@@ -154,7 +221,10 @@ def count_instructions(probe, variant, display):
 def private_mounts_possible():
     if os.geteuid() == 0:
         return True
-    return subprocess.run(["unshare", "--user", "--mount", "true"], capture_output=True).returncode == 0
+    try:
+        return subprocess.run(["unshare", "--user", "--mount", "true"], capture_output=True, timeout=STOP_S).returncode == 0
+    except subprocess.TimeoutExpired:
+        return False
 
 
 def spread(values):
@@ -207,6 +277,8 @@ def main():
     parser.add_argument("--also", action="append", default=[], metavar="NAME=PROGRAM",
                         help="another program to measure against the reference, with COM1 open")
     args = parser.parse_args()
+    # Ended from outside (bench/run's limit), the script still ends its Xvfb and its probe.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("startup_memory: ended from outside"))
 
     def write(results):
         if args.json:
@@ -240,6 +312,7 @@ def main():
         variants.append(variant(name, os.path.abspath(path), drive=has_port))
 
     server, display = start_display()
+    session = {"display": display, "bus": NO_SESSION_BUS}
     samples = {v["name"]: [] for v in variants}
     rounds = args.runs + args.start_runs
     try:
@@ -247,15 +320,14 @@ def main():
             turn = round_number % len(variants)
             start_only = round_number >= args.runs
             for v in variants[turn:] + variants[:turn]:
-                sample = run_once(probe, v, display, args.settle, args.idle, start_only)
+                sample = run_once(probe, v, session, args.settle, args.idle, start_only)
                 samples[v["name"]].append(sample)
                 print(f"run {round_number + 1}/{rounds}{' (start only)' if start_only else ''} {v['name']}: "
                       f"{json.dumps(sample)}", file=sys.stderr)
         # Counted for the variants that run as this user: with COM1 open, the port's open is in it.
-        instructions = {v["name"]: count_instructions(probe, v, display) for v in variants if v["user"] is None}
+        instructions = {v["name"]: count_instructions(probe, v, session) for v in variants if v["user"] is None}
     finally:
-        server.terminate()
-        server.wait()
+        stop(server)
 
     results = summarise(variants, samples)
     for name, count in instructions.items():

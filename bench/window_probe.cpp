@@ -38,6 +38,12 @@
 // system refuses one, map_cpu_ms is null and idle_cpu_ms is summed over the threads' scheduler
 // statistics instead. Prints one JSON object on standard output, then ends the program with
 // SIGTERM. --as runs the program as another user; the probe needs root then.
+//
+// Only the program's own windows count: a top-level window of the process started (_NET_WM_PID)
+// of class InputOutput. Other clients come and go on the display (a session bus that Qt's first
+// look for one launched, with an InputOnly window of its own), and an X error about a window
+// that is gone or cannot be drawn into is noted on standard error, not fatal. A probe that fails
+// ends the program it started, and all in its process group, before it exits.
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
@@ -81,10 +87,37 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* kCom1Device = "/dev/ttyS0";
 constexpr std::size_t kSequenceCommands = 9;
 
+// The program's process, which is also its process group, while it has not been waited for.
+pid_t started = -1;
+
+void endStarted(int signal)
+{
+    if (started <= 0) return;
+    ::kill(-started, signal);
+    ::kill(started, signal);
+}
+
 [[noreturn]] void fail(const std::string& text)
 {
     std::fprintf(stderr, "window_probe: %s\n", text.c_str());
+    endStarted(SIGKILL);
+    if (started > 0) ::waitpid(started, nullptr, 0);
     std::exit(2);
+}
+
+// Another client's window may be gone before the probe asks about it; that is no failure.
+int noteXError(Display* display, XErrorEvent* error)
+{
+    char text[256] = {};
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    std::fprintf(stderr, "window_probe: X error on window 0x%lx, passed over: %s\n", error->resourceid, text);
+    return 0;
+}
+
+// The connection to the display is lost: nothing more can be measured.
+int lostDisplay(Display*)
+{
+    fail("the connection to the X display was lost");
 }
 
 struct Options {
@@ -229,6 +262,8 @@ Started forkProgram(const Options& options, const Line& line)
         if (::access(kCom1Device, F_OK) == 0) {
             if (const std::string why = private_mounts::bindOver(line.path, kCom1Device); !why.empty()) childFails(why);
         }
+        // A group of its own, so that whatever it starts ends with it.
+        ::setpgid(0, 0);
         char go = 0;
         if (::read(release[0], &go, 1) != 1) ::_exit(125);
         ::close(release[0]);
@@ -239,6 +274,8 @@ Started forkProgram(const Options& options, const Line& line)
         ::_exit(127);
     }
     ::close(release[0]);
+    ::setpgid(pid, pid);  // as the child does, whichever runs first
+    started = pid;
     return {pid, release[1]};
 }
 
@@ -305,7 +342,12 @@ Shown waitForWindow(Display* display, pid_t pid, int counter)
             XNextEvent(display, &event);
             const auto now = Clock::now();
             if (event.type == CreateNotify && event.xcreatewindow.parent == root && !event.xcreatewindow.override_redirect) {
-                XDamageCreate(display, event.xcreatewindow.window, XDamageReportNonEmpty);
+                // An InputOnly window cannot be drawn into (BadMatch); one already gone fails
+                // the question, which noteXError passes over.
+                XWindowAttributes attributes{};
+                if (XGetWindowAttributes(display, event.xcreatewindow.window, &attributes) &&
+                    attributes.c_class == InputOutput)
+                    XDamageCreate(display, event.xcreatewindow.window, XDamageReportNonEmpty);
             } else if (event.type == damageEvent + XDamageNotify) {
                 firstDamage.try_emplace(reinterpret_cast<const XDamageNotifyEvent&>(event).drawable, now);
             } else if (event.type == MapNotify && shown.window == None && !event.xmap.override_redirect &&
@@ -320,7 +362,10 @@ Shown waitForWindow(Display* display, pid_t pid, int counter)
             }
         }
         int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) == pid) fail("the program ended before its window was shown");
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            started = -1;
+            fail("the program ended before its window was shown");
+        }
         pollfd p{ConnectionNumber(display), POLLIN, 0};
         ::poll(&p, 1, 100);
     }
@@ -436,14 +481,19 @@ void sleepSeconds(double seconds)
 
 void endProgram(pid_t pid)
 {
-    ::kill(pid, SIGTERM);
+    endStarted(SIGTERM);
     for (int i = 0; i < 40; ++i) {
         int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) == pid) return;
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            ::kill(-pid, SIGKILL);  // whatever it left in its group
+            started = -1;
+            return;
+        }
         sleepSeconds(0.05);
     }
-    ::kill(pid, SIGKILL);
+    endStarted(SIGKILL);
     ::waitpid(pid, nullptr, 0);
+    started = -1;
 }
 
 // Writes and removes a small file in `folder` every 100 ms for the given time.
@@ -528,6 +578,14 @@ std::string jsonNumber(double value)
 int main(int argc, char* argv[])
 {
     const Options options = parseOptions(argc, argv);
+    XSetErrorHandler(noteXError);
+    XSetIOErrorHandler(lostDisplay);
+    // Ended from outside (the bench's time limit), the probe ends the program first.
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        std::signal(signal, [](int) {
+            endStarted(SIGKILL);
+            ::_exit(2);
+        });
     Display* display = XOpenDisplay(nullptr);
     if (!display) fail("cannot open the X display");
     XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);

@@ -12,6 +12,7 @@
 #include "core/config_file.h"
 #include "core/config_file_shape.h"
 #include "core/errors.h"
+#include "core/file_errors.h"
 #include "core/write_plan.h"
 #include "link/port_list.h"
 #include "storage/config_file_io.h"
@@ -49,7 +50,7 @@ void CommandLine::printError(const std::string& message)
     io_.err << kProgram << ": " << errorBoxText(message) << '\n' << std::flush;
 }
 
-int CommandLine::run(const QStringList& arguments)
+int CommandLine::run(const QStringList& arguments, const QStringList& unreadableNames)
 {
     Invocation invocation;
     try {
@@ -70,6 +71,7 @@ int CommandLine::run(const QStringList& arguments)
 
     writeStage_ = WriteStage::None;
     try {
+        checkNamesReadable(invocation, unreadableNames);
         return dispatch(invocation, loop);
     } catch (const EInterrupted&) {
         if (invocation.command == Command::Monitor) return kExitSuccess;  // the usual way to end it
@@ -86,6 +88,15 @@ void CommandLine::printFailure(std::exception_ptr failure, const Invocation& inv
     printError(text.message);
     for (const std::string& line : text.advice) io_.err << "  " << line << '\n';
     io_.err << std::flush;
+}
+
+// Qt makes U+FFFD of bytes that are no UTF-8, and no file is found by that text; said as it is,
+// before anything is opened.
+void CommandLine::checkNamesReadable(const Invocation& invocation, const QStringList& unreadableNames)
+{
+    for (const std::optional<QString>& name : {std::optional(invocation.file), invocation.output, invocation.backup})
+        if (name && unreadableNames.contains(*name))
+            throw EFileError(bytesOf(*name) + ": " + fileFailureText(FileFailure::UnreadableName));
 }
 
 int CommandLine::dispatch(const Invocation& invocation, CommandLoop& loop)
@@ -140,7 +151,8 @@ TrackerConfig CommandLine::loadConfig(const Invocation& invocation)
     const std::string lines = std::to_string(kConfigFileLines);
     if (shape.binary) {
         const bool nul = bytes.substr(0, kTextCheckBytes).find('\0') != std::string::npos;
-        throw ERefusedFile(file + (nul ? " holds a NUL byte" : " has no line end in its first 4 KiB") +
+        const char* const noEnd = bytes.size() <= kTextCheckBytes ? " has no line end" : " has no line end in its first 4 KiB";
+        throw ERefusedFile(file + (nul ? " holds a NUL byte" : noEnd) +
                                "; a configuration file is " + lines + " lines of text" + question,
                            {});
     }
@@ -153,6 +165,11 @@ TrackerConfig CommandLine::loadConfig(const Invocation& invocation)
                                                       std::to_string(shape.lines) + " lines end in LF alone";
         hint += ", and .orv lines end in CR LF: convert it first, e.g. with unix2dos or sed -i 's/$/\\r/'.";
     }
+    // A stray 0x1A ends the data where it stands, so the lines counted before it are not the file's.
+    if (shape.lines < kConfigFileLines && shape.endMarkLine > 0)
+        throw ERefusedFile(file + " has a Ctrl-Z (byte 0x1A) in line " + std::to_string(shape.endMarkLine) +
+                               ", which ends the data there; a configuration file has " + lines + " lines" + question,
+                           hint);
     if (shape.lines < kConfigFileLines)
         throw ERefusedFile(file + " has " + std::to_string(shape.lines) + (shape.lines == 1 ? " line" : " lines") +
                                "; a configuration file has " + lines + question,
@@ -176,6 +193,14 @@ void CommandLine::saveRead(const ReportCollector& collector, const QString& path
     namingFile(bytesOf(path), [&] { saveConfigFileBytes(path, bytes); });
 }
 
+void CommandLine::printConfig(const ReportCollector& collector)
+{
+    checkConfigSavable(collector.config());
+    const std::string bytes = writeConfigFile(collector.config());
+    io_.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    io_.out.flush();
+}
+
 int CommandLine::readCommand(const Invocation& invocation, CommandLoop& loop)
 {
     const bool toFile = invocation.output && *invocation.output != QLatin1String(kStandardStream);
@@ -185,10 +210,7 @@ int CommandLine::readCommand(const Invocation& invocation, CommandLoop& loop)
     openTrackerLine(session, invocation.port, loop);
     const ReportCollector collector = readWithProgress(session, loop, "reading");
     if (!toFile) {
-        checkConfigSavable(collector.config());
-        const std::string bytes = writeConfigFile(collector.config());
-        io_.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        io_.out.flush();
+        printConfig(collector);
         return kExitSuccess;
     }
     try {
@@ -206,8 +228,8 @@ int CommandLine::readCommand(const Invocation& invocation, CommandLoop& loop)
 int CommandLine::writeCommand(const Invocation& invocation, CommandLoop& loop)
 {
     const TrackerConfig config = loadConfig(invocation);
-    if (invocation.backup)
-        namingFile(bytesOf(*invocation.backup), [&] { checkConfigFileWritable(*invocation.backup); });
+    const bool backupToFile = invocation.backup && *invocation.backup != QLatin1String(kStandardStream);
+    if (backupToFile) namingFile(bytesOf(*invocation.backup), [&] { checkConfigFileWritable(*invocation.backup); });
     TransferSession session(pacing_.periods);
     openTrackerLine(session, invocation.port, loop);
 
@@ -215,7 +237,11 @@ int CommandLine::writeCommand(const Invocation& invocation, CommandLoop& loop)
         writeStage_ = WriteStage::Before;
         if (invocation.backup) {
             try {
-                saveRead(readWithProgress(session, loop, "backing up"), *invocation.backup);
+                const ReportCollector backup = readWithProgress(session, loop, "backing up");
+                if (backupToFile)
+                    saveRead(backup, *invocation.backup);
+                else
+                    printConfig(backup);
             } catch (const EMissingReports& error) {
                 if (error.echo() == LineEcho::Nothing) throw ENoAnswer(LineEcho::Nothing);
                 throw;
@@ -237,22 +263,23 @@ int CommandLine::writeCommand(const Invocation& invocation, CommandLoop& loop)
     writeStage_ = WriteStage::None;
     const std::vector<FieldDifference> differences = compareWithTracker(config, collector.reports());
     if (differences.empty()) return kExitSuccess;
-    printDifferences(differences);
+    // Standard output holds the backup alone when it went there.
+    printDifferences(differences, invocation.backup && !backupToFile ? io_.err : io_.out);
     throw EWrittenDifferently(differences.size(), kConfigFileLines);
 }
 
-void CommandLine::printDifferences(const std::vector<FieldDifference>& differences)
+void CommandLine::printDifferences(const std::vector<FieldDifference>& differences, std::ostream& listing)
 {
     for (const FieldDifference& difference : differences) {
-        io_.out << configLineName(difference.lineIndex) << ": file " << quoted(difference.fileValue);
-        if (difference.sentValue) io_.out << " (sent as " << quoted(*difference.sentValue) << ")";
-        io_.out << ", tracker " << quoted(difference.trackerValue) << '\n';
+        listing << configLineName(difference.lineIndex) << ": file " << quoted(difference.fileValue);
+        if (difference.sentValue) listing << " (sent as " << quoted(*difference.sentValue) << ")";
+        listing << ", tracker " << quoted(difference.trackerValue) << '\n';
     }
     if (differences.empty())
-        io_.out << "All " << kConfigFileLines << " fields match.\n";
+        listing << "All " << kConfigFileLines << " fields match.\n";
     else
-        io_.out << differences.size() << " of " << kConfigFileLines << (differences.size() == 1 ? " fields differs.\n" : " fields differ.\n");
-    io_.out << std::flush;
+        listing << differences.size() << " of " << kConfigFileLines << (differences.size() == 1 ? " fields differs.\n" : " fields differ.\n");
+    listing << std::flush;
 }
 
 int CommandLine::verifyCommand(const Invocation& invocation, CommandLoop& loop)
@@ -262,7 +289,7 @@ int CommandLine::verifyCommand(const Invocation& invocation, CommandLoop& loop)
     openTrackerLine(session, invocation.port, loop);
     const ReportCollector collector = readWithProgress(session, loop, "reading");
     const std::vector<FieldDifference> differences = compareWithTracker(config, collector.reports());
-    printDifferences(differences);
+    printDifferences(differences, io_.out);
     return differences.empty() ? kExitSuccess : kExitFailure;
 }
 

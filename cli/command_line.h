@@ -34,9 +34,10 @@ class CommandLine {
 public:
     explicit CommandLine(CliStreams streams, Pacing pacing = {});
 
-    // `arguments` as QCoreApplication::arguments() gives them, the program first. Returns the
-    // exit status.
-    int run(const QStringList& arguments);
+    // `arguments` as QCoreApplication::arguments() gives them, the program first; of those,
+    // `unreadableNames` are the ones whose bytes are not valid in the system's character set
+    // (a file they name cannot be opened by them). Returns the exit status.
+    int run(const QStringList& arguments, const QStringList& unreadableNames = {});
 
     // Ends the running command (Ctrl-C); a monitor ends as it should, any other command fails.
     // Before the command has reached its event loop, that loop ends as soon as it starts.
@@ -44,6 +45,7 @@ public:
 
 private:
     int dispatch(const Invocation& invocation, CommandLoop& loop);
+    static void checkNamesReadable(const Invocation& invocation, const QStringList& unreadableNames);
     int listPorts();
     int readCommand(const Invocation& invocation, CommandLoop& loop);
     int writeCommand(const Invocation& invocation, CommandLoop& loop);
@@ -52,7 +54,8 @@ private:
     TrackerConfig loadConfig(const Invocation& invocation);
     ReportCollector readWithProgress(TransferSession& session, CommandLoop& loop, const char* label);
     void saveRead(const ReportCollector& collector, const QString& path);
-    void printDifferences(const std::vector<FieldDifference>& differences);
+    void printConfig(const ReportCollector& collector);
+    void printDifferences(const std::vector<FieldDifference>& differences, std::ostream& listing);
     void printError(const std::string& message);
     void printFailure(std::exception_ptr failure, const Invocation& invocation);
 

@@ -1,8 +1,12 @@
 #include "cli/invocation.h"
 
+#include <algorithm>
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QFile>
+
+#include "storage/config_file_io.h"
 
 const char* const kHelpText =
     "Usage: orvallo-cli COMMAND [OPTIONS]\n"
@@ -25,7 +29,10 @@ const char* const kHelpText =
     "  -p, --port PORT     the tracker's port: ttyUSB0, /dev/ttyUSB0, COM1 (= /dev/ttyS0)\n"
     "  -o, --output FILE   where read puts the configuration; - for standard output\n"
     "  -n, --count N       monitor ends after N reports\n"
-    "  -b, --backup FILE   write saves what the tracker held before (a full read) in FILE\n"
+    "  -b, --backup FILE   write saves what the tracker held before (a full read) in FILE,\n"
+    "                      replacing another file whole; - for standard output (the fields\n"
+    "                      that differ after the write then go to standard error). FILE may\n"
+    "                      not be the file being written, by any name or link\n"
     "      --no-check      write only sends the nine commands: no question before, no read back\n"
     "  -h, --help          show this help\n"
     "  -v, --version       show the version\n"
@@ -93,7 +100,11 @@ Invocation parseInvocation(const QStringList& arguments)
     const auto refuse = [&](const QCommandLineOption& option, bool allowed) {
         const std::string optionName = "--" + option.names().last().toStdString();
         if (parser.isSet(option) && !allowed) throw EUsage("Option " + optionName + " does not go with " + commandName);
-        if (parser.values(option).size() > 1) throw EUsage("Option " + optionName + " given more than once");
+        // Counted by the names the parser saw: Qt 6.8 warns when asked for the values of an
+        // option that takes none, such as --no-check.
+        const QStringList given = parser.optionNames();
+        const auto times = std::count_if(given.begin(), given.end(), [&](const QString& seen) { return option.names().contains(seen); });
+        if (times > 1) throw EUsage("Option " + optionName + " given more than once");
     };
     refuse(port, rules->needsPort);
     refuse(output, rules->takesOutput);
@@ -122,6 +133,15 @@ Invocation parseInvocation(const QStringList& arguments)
         invocation.file = words.takeFirst();
     }
     if (!words.isEmpty()) throw EUsage("Unexpected argument '" + bytesOf(words.first()) + "'.");
+    // The backup is saved before the write: over the file being written it would leave the new
+    // configuration nowhere once the write failed.
+    const bool fromInput = invocation.file == QLatin1String(kStandardStream);
+    if (invocation.backup && *invocation.backup != QLatin1String(kStandardStream) &&
+        (fromInput ? isStandardInputFile(*invocation.backup) : isSameFile(*invocation.backup, invocation.file)))
+        throw EUsage("--backup " + bytesOf(*invocation.backup) + " is the file being written, " +
+                     (fromInput ? std::string("standard input") : bytesOf(invocation.file)) +
+                     ": the backup would replace it before the write. Name another file, or --backup - for "
+                     "standard output");
     return invocation;
 }
 

@@ -37,7 +37,8 @@ struct Invocation {
 };
 
 // `arguments` as QCoreApplication::arguments() gives them, the program first. Throws EUsage for
-// a command line that is wrong in any way, before anything is opened.
+// a command line that is wrong in any way (a backup over the file being written too), before
+// anything is opened.
 Invocation parseInvocation(const QStringList& arguments);
 
 // Port and file names go back to the system in the bytes the shell gave them.

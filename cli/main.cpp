@@ -5,6 +5,7 @@
 #include "cli/command_line.h"
 #include "cli/console.h"
 #include "startup/utf8_locale.h"
+#include "storage/config_file_io.h"
 
 int main(int argc, char* argv[])
 {
@@ -12,5 +13,5 @@ int main(int argc, char* argv[])
     QCoreApplication application(argc, argv);
     CommandLine commandLine({std::cin, std::cout, std::cerr, errorStreamIsTerminal()});
     catchInterruptions([&commandLine] { commandLine.interrupt(); });
-    return commandLine.run(QCoreApplication::arguments());
+    return commandLine.run(QCoreApplication::arguments(), unreadableArguments(argc, argv));
 }

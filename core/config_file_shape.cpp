@@ -1,10 +1,6 @@
 #include "core/config_file_shape.h"
 
-namespace {
-
-constexpr char kEndOfData = 0x1A;
-
-}  // namespace
+#include "core/config_file.h"
 
 ConfigFileShape configFileShape(std::string_view bytes)
 {
@@ -13,7 +9,8 @@ ConfigFileShape configFileShape(std::string_view bytes)
     shape.binary = head.find('\0') != std::string_view::npos ||
                    (!head.empty() && head.find_first_of("\r\n") == std::string_view::npos);
 
-    const std::string_view data = bytes.substr(0, bytes.find(kEndOfData));
+    const std::size_t endMark = bytes.find(kEndOfData);
+    const std::string_view data = bytes.substr(0, endMark);
     bool personOpen = false;  // bytes since the last end a person sees
     bool readOpen = false;    // bytes since the last CR (and the LF a CR takes with it)
     for (std::size_t i = 0; i < data.size(); ++i) {
@@ -31,6 +28,7 @@ ConfigFileShape configFileShape(std::string_view bytes)
             personOpen = readOpen = true;
         }
     }
+    if (endMark != std::string_view::npos) shape.endMarkLine = shape.lines + 1;
     if (personOpen) ++shape.lines;
     if (readOpen) ++shape.readLines;
     return shape;

@@ -15,6 +15,8 @@ struct ConfigFileShape {
     int readLines = 0;
     // A NUL byte, or no line end at all, in the first 4 KiB: not a text file.
     bool binary = false;
+    // The line, from 1, that holds the byte 0x1A ending the data; 0 where none does.
+    int endMarkLine = 0;
 };
 
 inline constexpr std::size_t kTextCheckBytes = 4096;

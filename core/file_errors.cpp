@@ -7,6 +7,7 @@ std::string fileFailureText(FileFailure failure)
     case FileFailure::InvalidName: return "Invalid filename";
     case FileFailure::TooManyOpen: return "Too many open files";
     case FileFailure::AccessDenied: return "File access denied";
+    case FileFailure::UnreadableName: return "The file name cannot be read in UTF-8, the system's character set";
     }
     return "File access denied";
 }

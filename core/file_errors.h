@@ -6,9 +6,11 @@
 // platform maps its own error numbers to them: errno on POSIX (file_errors_posix.cpp), the
 // Windows error code on Windows (file_errors_windows.cpp).
 
-enum class FileFailure { NotFound, InvalidName, TooManyOpen, AccessDenied };
+enum class FileFailure { NotFound, InvalidName, TooManyOpen, AccessDenied, UnreadableName };
 
-// "File not found", "Invalid filename", "Too many open files", "File access denied".
+// "File not found", "Invalid filename", "Too many open files", "File access denied", and for a
+// name given in bytes that are not valid UTF-8 "The file name cannot be read in UTF-8, the
+// system's character set".
 std::string fileFailureText(FileFailure failure);
 
 // Any other number: "I/O error N".

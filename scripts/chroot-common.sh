@@ -177,6 +177,8 @@ release_root() {
 # fixed number could meet another X server here. Sets display_number.
 start_xvfb() {
   local root="$1"
+  # A display file left by an earlier run would name its display until the new one is opened.
+  rm -f "$root.display"
   # setsid, so that cleanup can end it by its process group; chroot and env exec.
   setsid chroot "$root" /usr/bin/env -i PATH=/usr/bin:/bin \
     Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp >"$root.display" 2>"$root.xvfb.log" &
@@ -184,7 +186,8 @@ start_xvfb() {
   display_number=""
   local deadline=$((SECONDS + 10))
   while [ "$SECONDS" -lt "$deadline" ]; do
-    display_number="$(sed -n 1p "$root.display")"
+    # The shell behind & creates the file when it gets to run, maybe after this first look.
+    [ -f "$root.display" ] && display_number="$(sed -n 1p "$root.display")"
     [ -n "$display_number" ] && return 0
     sleep 0.1
   done

@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -71,4 +72,22 @@ void checkConfigFileWritable(const QString& path)
     file_platform::checkSaveTarget(path);
     // An existing file that may be written is written in place if its folder refuses a new one.
     if (!QFileInfo::exists(path)) file_platform::checkFolderWritable(path);
+}
+
+bool isSameFile(const QString& first, const QString& second)
+{
+    return file_platform::sameFile(first, second);
+}
+
+bool isStandardInputFile(const QString& path)
+{
+    return file_platform::isStandardInput(path);
+}
+
+QStringList unreadableArguments(int argc, const char* const* argv)
+{
+    QStringList unreadable;
+    for (int index = 1; index < argc; ++index)
+        if (!file_platform::nameReadable(argv[index])) unreadable << QFile::decodeName(argv[index]);
+    return unreadable;
 }

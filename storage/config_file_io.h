@@ -3,6 +3,7 @@
 #include <string>
 
 #include <QString>
+#include <QStringList>
 
 // Reading and writing a configuration file's bytes. Failures throw EFileError with the text the
 // user reads; a name that is not a regular file (a folder, a FIFO, a device) is refused with
@@ -22,3 +23,14 @@ void saveConfigFileBytes(const QString& path, const std::string& bytes);
 // a device, a read-only file, a missing or read-only folder. Checked before a long read, so the
 // user does not wait for a file that cannot be saved.
 void checkConfigFileWritable(const QString& path);
+
+// The texts Qt makes of those of the program's arguments argv[1] to argv[argc - 1] that hold bytes
+// not valid in the system's character set: no file can be opened by such a text.
+QStringList unreadableArguments(int argc, const char* const* argv);
+
+// Whether two names reach one existing file (a relative and an absolute path, a symbolic or a
+// hard link); false where either reaches none.
+bool isSameFile(const QString& first, const QString& second);
+
+// Whether a name reaches the file this process's standard input reads (`< club.orv`).
+bool isStandardInputFile(const QString& path);

@@ -40,6 +40,18 @@ void checkSaveTarget(const QString& path);
 // ("Invalid filename") or one this user may not write ("File access denied").
 void checkFolderWritable(const QString& path);
 
+// Whether two names reach one existing file, however each is written: a relative and an
+// absolute path, a symbolic link, a hard link. False where either name reaches no file.
+bool sameFile(const QString& first, const QString& second);
+
+// Whether a name reaches the file that this process's standard input reads (`< club.orv`).
+bool isStandardInput(const QString& path);
+
+// Whether a name given as bytes (a program argument) comes back as the same bytes from the text
+// Qt makes of it; a Latin-1 0xE8 in a name on a UTF-8 system does not, and the file could not be
+// opened by that text.
+bool nameReadable(const char* bytes);
+
 // Writes every byte to the open file and syncs it to the medium, so a full medium shows before
 // the file takes the former one's place. Throws EFileError; the caller abandons the save.
 void writeAndSync(QFileDevice& file, std::string_view bytes);

@@ -104,6 +104,30 @@ void checkFolderWritable(const QString& path)
     if (::access(folder.constData(), W_OK | X_OK) != 0) failWith(errno, path);
 }
 
+bool nameReadable(const char* bytes)
+{
+    return QFile::encodeName(QFile::decodeName(bytes)) == QByteArray(bytes);
+}
+
+// A file is its device and inode number, whatever names lead to it.
+bool sameFile(const QString& first, const QString& second)
+{
+    struct stat one {};
+    struct stat other {};
+    return ::stat(QFile::encodeName(first).constData(), &one) == 0 &&
+           ::stat(QFile::encodeName(second).constData(), &other) == 0 && one.st_dev == other.st_dev &&
+           one.st_ino == other.st_ino;
+}
+
+bool isStandardInput(const QString& path)
+{
+    struct stat input {};
+    struct stat named {};
+    return ::fstat(STDIN_FILENO, &input) == 0 && S_ISREG(input.st_mode) &&
+           ::stat(QFile::encodeName(path).constData(), &named) == 0 && input.st_dev == named.st_dev &&
+           input.st_ino == named.st_ino;
+}
+
 void writeAndSync(QFileDevice& file, std::string_view bytes)
 {
     // Written through the descriptor rather than QIODevice so a failure keeps its errno ("I/O

@@ -1,6 +1,8 @@
 #include "storage/file_platform.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 
 #include <windows.h>
 
@@ -99,6 +101,50 @@ void checkFolderWritable(const QString& path)
     const DWORD attributes = ::GetFileAttributesW(nativeName(folder).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
         failWith(ERROR_PATH_NOT_FOUND, path);
+}
+
+// Qt takes the arguments from the wide command line, in which every name is whole.
+bool nameReadable(const char* /*bytes*/)
+{
+    return true;
+}
+
+// A file is its volume and file index, whatever names (or hard links) lead to it; the handles
+// ask no access, so a file another program holds open is still compared.
+namespace {
+
+using FileIdentity = std::array<DWORD, 3>;
+
+std::optional<FileIdentity> identityOf(HANDLE handle)
+{
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (handle == INVALID_HANDLE_VALUE || handle == nullptr || ::GetFileType(handle) != FILE_TYPE_DISK ||
+        !::GetFileInformationByHandle(handle, &information))
+        return std::nullopt;
+    return FileIdentity{information.dwVolumeSerialNumber, information.nFileIndexHigh, information.nFileIndexLow};
+}
+
+std::optional<FileIdentity> identityOf(const QString& path)
+{
+    const HANDLE handle = ::CreateFileW(nativeName(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const std::optional<FileIdentity> identity = identityOf(handle);
+    if (handle != INVALID_HANDLE_VALUE) ::CloseHandle(handle);
+    return identity;
+}
+
+}  // namespace
+
+bool sameFile(const QString& first, const QString& second)
+{
+    const auto one = identityOf(first);
+    return one && one == identityOf(second);
+}
+
+bool isStandardInput(const QString& path)
+{
+    const auto input = identityOf(::GetStdHandle(STD_INPUT_HANDLE));
+    return input && input == identityOf(path);
 }
 
 // Qt's file engine on Windows holds a Win32 handle, not a descriptor, so the bytes go through

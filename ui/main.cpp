@@ -10,7 +10,11 @@
 #include <QMessageBox>
 #include <QScreen>
 
+#include "core/errors.h"
+#include "core/file_errors.h"
 #include "startup/utf8_locale.h"
+#include "storage/config_file_io.h"
+#include "ui/graphical_display.h"
 #include "ui/group_frame_style.h"
 #include "ui/program_arguments.h"
 #include "ui/tform1.h"
@@ -33,22 +37,35 @@ QString exceptionClassName(const std::exception& error)
 int main(int argc, char* argv[])
 {
     chooseUtf8CharacterLocale();
+    // Decided before Qt touches the window system, which may be missing (ssh, a console) or
+    // have something to say of its own (QStandardPaths on a missing XDG_RUNTIME_DIR).
+    QStringList given;
+    for (int index = 1; index < argc; ++index) given << QString::fromLocal8Bit(argv[index]);
+    const ProgramArguments early = parseProgramArguments(given);
+    if (early.action == ProgramArguments::Action::Help) {
+        std::fputs(programUsage().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    if (early.action == ProgramArguments::Action::Wrong) {
+        std::fputs(("orvallo: " + early.problem + "\n" + programUsage()).toLocal8Bit().constData(), stderr);
+        return 2;
+    }
+    if (!graphicalDisplayNamed(early)) {
+        std::fputs("orvallo: the window needs a graphical display and none is set (DISPLAY, WAYLAND_DISPLAY); "
+                   "orvallo-cli reads, writes and checks the tracker from a shell.\n",
+                   stderr);
+        return 1;
+    }
+
     sendRepaintsOverTheDisplayConnection();
     QApplication application(argc, argv);
     QApplication::setFont(windowFont());
     QApplication::setStyle(new GroupFrameStyle);  // the application owns it
     QApplication::setWindowIcon(windowIcon());
-
-    // After QApplication, which takes Qt's own options out of the arguments.
+    // Read again as QApplication leaves them, whose text of a name is whole on every system
+    // (on Windows it comes from the wide command line).
     const ProgramArguments arguments = parseProgramArguments(QApplication::arguments().mid(1));
-    if (arguments.action == ProgramArguments::Action::Help) {
-        std::fputs(programUsage().toLocal8Bit().constData(), stdout);
-        return 0;
-    }
-    if (arguments.action == ProgramArguments::Action::Wrong) {
-        std::fputs(("orvallo: " + arguments.problem + "\n" + programUsage()).toLocal8Bit().constData(), stderr);
-        return 2;
-    }
+    const bool fileNameReadable = !arguments.file || !unreadableArguments(argc, argv).contains(*arguments.file);
 
     std::unique_ptr<TForm1> window;
     try {
@@ -67,6 +84,10 @@ int main(int argc, char* argv[])
     window->show();
     // A file named at start (a double click in the file manager) opens as Open's dialog would
     // open it; a failure shows its box over the window once the event loop runs.
-    if (arguments.file) window->errorReporter().run([&] { window->openFile(*arguments.file); });
+    if (arguments.file)
+        window->errorReporter().run([&] {
+            if (!fileNameReadable) throw EFileError(fileFailureText(FileFailure::UnreadableName));
+            window->openFile(*arguments.file);
+        });
     return QApplication::exec();
 }

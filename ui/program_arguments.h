@@ -5,8 +5,9 @@
 #include <QString>
 #include <QStringList>
 
-// The window program's command line: `orvallo [FILE]`. Qt's own options (-platform, -style, ...)
-// are taken out by QApplication before these are read.
+// The window program's command line: `orvallo [FILE]`, read before Qt starts, so that the usage
+// and a wrong command line need no window system. Qt's own options (-platform NAME, -style NAME,
+// ...) are passed over here and left to QApplication.
 struct ProgramArguments {
     enum class Action {
         Start,  // the window, then `file` opened as Open opens it
@@ -16,6 +17,7 @@ struct ProgramArguments {
     Action action = Action::Start;
     std::optional<QString> file;
     QString problem;
+    bool platformChosen = false;  // Qt's -platform option: the window system is named
 };
 
 // `arguments` without the program's name. "--" ends the options, so that a file whose name

@@ -1,6 +1,11 @@
 // orvallo-cli's command line, and the real executable started as a shell starts it.
 #include <csignal>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include "tests/cli/cli_fixture.h"
 
 using namespace cli_test;
@@ -84,6 +89,99 @@ TEST(Executable, RunsWithoutADisplayAndExitsTwoOnABadOptionInAnyLocale)
         EXPECT_EQ(runIn(locale, {"read", "--no-such-option"}), usageError("Unknown option 'no-such-option'."));
         EXPECT_EQ(runIn(locale, latin1Option), latin1Message);
     }
+}
+
+// Each command as a shell starts it, failing fast on a port that is not there: every line of
+// standard error is the program's own (Qt 6.8 warns on its own when asked for the values of an
+// option that takes none).
+TEST(Executable, EveryCommandWritesOnlyItsOwnLinesOnStandardError)
+{
+    const QTemporaryDir dir;
+    const QString file = dir.filePath("club.orv");
+    writeBytes(file, writeConfigFile(defaultTrackerConfig()));
+    const QString port = dir.filePath("ttyNOWHERE");
+    const QStringList commands[] = {
+        {"ports"},
+        {"read", "--port", port},
+        {"read", "--port", port, "-o", dir.filePath("out.orv")},
+        {"write", "--port", port, file},
+        {"write", "--port", port, "--no-check", file},
+        {"write", "--port", port, "--backup", dir.filePath("old.orv"), file},
+        {"verify", "--port", port, file},
+        {"monitor", "--port", port, "-n", "1"},
+        {"write", "--port", port, "--no-check", "--no-check", file},
+    };
+    for (const QStringList& arguments : commands) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        QProcess process;
+        process.start(ORVALLO_CLI_EXECUTABLE, arguments);
+        ASSERT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        const QStringList lines = QString::fromLocal8Bit(process.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+        if (arguments.first() != "ports") {
+            EXPECT_THAT(lines, ::testing::Not(IsEmpty()));
+        }
+        for (const QString& line : lines) {
+            SCOPED_TRACE(line.toStdString());
+            EXPECT_TRUE(line.startsWith("orvallo-cli: ") || line.startsWith("  ") || line.startsWith("Try 'orvallo-cli --help'"));
+        }
+    }
+}
+
+// A name in bytes that are no UTF-8 (a Latin-1 0xE8 on a UTF-8 system) reaches the program as a
+// text no file is found by; said as what it is, for each file a command names. A shell passes
+// the bytes, as QProcess could not.
+TEST(Executable, AFileNameNotInTheSystemsCharacterSetIsToldSo)
+{
+    const QTemporaryDir dir;
+    const QByteArray name = QFile::encodeName(dir.path()) + "/caf\xE8.orv";
+    const std::string bytes = writeConfigFile(defaultTrackerConfig());
+    const int descriptor = ::open(name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(descriptor, 0);
+    ASSERT_EQ(::write(descriptor, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::close(descriptor);
+    const std::string shown = QFile::decodeName(name).toStdString();  // U+FFFD for the byte
+    const QString port = dir.filePath("ttyNOWHERE");
+    const QStringList rows[] = {
+        {"write", "--port", port, "NAME"},  // NAME stands for the name's bytes
+        {"verify", "--port", port, "NAME"},
+        {"read", "--port", port, "-o", "NAME"},
+        {"write", "--port", port, "--backup", "NAME", "-"},
+    };
+    for (const QStringList& row : rows) {
+        SCOPED_TRACE(row.join(' ').toStdString());
+        QString command = "exec \"$0\"";
+        for (const QString& argument : row)
+            command += argument == "NAME" ? " \"$1/$(printf 'caf\\350.orv')\"" : " '" + argument + "'";
+        QProcess process;
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.start("/bin/sh", {"-c", command, ORVALLO_CLI_EXECUTABLE, dir.path()});
+        ASSERT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitCode(), 1);
+        EXPECT_EQ(process.readAllStandardError().toStdString(),
+                  "orvallo-cli: " + shown + ": The file name cannot be read in UTF-8, the system's character set.\n");
+    }
+    ::unlink(name.constData());  // QTemporaryDir would look for it by its text
+}
+
+// `write -` reads the file before anything is sent, but a backup over the file that standard
+// input comes from would replace it all the same.
+TEST(Executable, ABackupOverTheFileStandardInputReadsIsRefused)
+{
+    const QTemporaryDir dir;
+    const QString file = dir.filePath("club.orv");
+    const std::string bytes = writeConfigFile(defaultTrackerConfig());
+    writeBytes(file, bytes);
+    QProcess process;
+    process.setStandardInputFile(file);
+    process.start(ORVALLO_CLI_EXECUTABLE, {"write", "--port", dir.filePath("ttyNOWHERE"), "--backup", file, "-"});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 2);
+    EXPECT_EQ(process.readAllStandardError().toStdString(),
+              usageError("--backup " + file.toStdString() +
+                         " is the file being written, standard input: the backup would replace it before the "
+                         "write. Name another file, or --backup - for standard output."));
+    EXPECT_EQ(readBytes(file), bytes);
 }
 
 TEST(Executable, CtrlCEndsAMonitorWithStatusZero)

@@ -1,7 +1,10 @@
 // orvallo-cli write and verify: what reaches the tracker, what verify finds, and files refused
 // before anything is sent.
+#include <filesystem>
 #include <functional>
 #include <thread>
+
+#include <QDir>
 
 #include "tests/cli/cli_fixture.h"
 
@@ -244,6 +247,72 @@ TEST_F(CliTest, ABackupKeepsWhatTheTrackerHeldBeforeTheWrite)
     EXPECT_TRUE(tracker.commands().empty());
 }
 
+// The backup is saved before the write; over the file being written, a failed write would leave
+// the new configuration nowhere. However the two names are written, that is refused unsent.
+TEST_F(CliTest, ABackupOverTheFileBeingWrittenIsRefusedBeforeAnythingIsSent)
+{
+    const std::string bytes = writeConfigFile(defaultTrackerConfig());
+    writeFile("club.orv", bytes);
+    std::filesystem::create_hard_link(path("club.orv").toStdString(), path("hard.orv").toStdString());
+    const QString folder = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    const struct {
+        const char* what;
+        QString backup, file;
+    } rows[] = {
+        {"one name", path("club.orv"), path("club.orv")},
+        {"relative and absolute", "club.orv", path("club.orv")},
+        {"through the folder", "./sub/../club.orv", "club.orv"},
+        {"hard link", path("hard.orv"), "club.orv"},
+#ifndef _WIN32
+        {"symbolic link", path("soft.orv"), path("club.orv")},
+#endif
+    };
+    QDir(dir.path()).mkdir("sub");
+    std::error_code noSymlinks;
+    std::filesystem::create_symlink("club.orv", path("soft.orv").toStdString(), noSymlinks);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const RunResult result = run({"write", "--port", port(), "--backup", row.backup, row.file});
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err, usageError("--backup " + row.backup.toStdString() + " is the file being written, " +
+                                         row.file.toStdString() +
+                                         ": the backup would replace it before the write. Name another file, or "
+                                         "--backup - for standard output."));
+        EXPECT_TRUE(tracker.commands().empty());
+        EXPECT_EQ(readFile("club.orv"), bytes);
+    }
+    ASSERT_TRUE(QDir::setCurrent(folder));
+}
+
+// --backup - puts the backup on standard output, alone: the fields a failed write left different
+// are then listed on standard error.
+TEST_F(CliTest, ABackupToStandardOutputIsTheReadAlone)
+{
+    tracker.setSlot(4, {encodePath("APRS OLDCAL-3"), "144390"});
+    const RunResult before = run({"read", "--port", port()});
+    ASSERT_EQ(before.status, 0);
+    TrackerConfig config = defaultTrackerConfig();
+    writeFile("club.orv", writeConfigFile(config));
+
+    const RunResult kept = run({"write", "--backup", "-", "--port", port(), path("club.orv")});
+    EXPECT_EQ(kept.status, 0) << kept.err;
+    EXPECT_EQ(kept.out, before.out);
+    EXPECT_EQ(tracker.slot(4).frequency, "144800");
+
+    config.parameters.txDelay = "60";
+    writeFile("club.orv", writeConfigFile(config));
+    tracker.setKeepingWrites(false);
+    const RunResult lost = run({"write", "--backup", "-", "--port", port(), path("club.orv")});
+    EXPECT_EQ(lost.status, 1);
+    EXPECT_EQ(lost.out, run({"read", "--port", port()}).out);
+    EXPECT_EQ(lost.err,
+              "TxDelay: file \"60\", tracker \"50\"\n"
+              "1 of 34 fields differs.\n"
+              "orvallo-cli: After the write the tracker holds 1 of 34 fields differently from the file.\n"
+              "  The tracker may hold part of the new configuration: write it again.\n");
+}
+
 // A file that is not a configuration at all is told as a whole, before any field.
 TEST_F(CliTest, AFileThatIsNoConfigurationSaysWhatItIs)
 {
@@ -263,6 +332,10 @@ TEST_F(CliTest, AFileThatIsNoConfigurationSaysWhatItIs)
         {"one line", "APRS\r\n", " has 1 line; a configuration file has 34" + question, ""},
         {"a NUL byte", "\x89PNG\r\n\x1a\n\0\0\0\rIHDR"s, " holds a NUL byte; a configuration file is 34 lines of text" + question, ""},
         {"no line end", std::string(5000, 'x'), " has no line end in its first 4 KiB; a configuration file is 34 lines of text" + question, ""},
+        {"one byte", "x", " has no line end; a configuration file is 34 lines of text" + question, ""},
+        {"a Ctrl-Z in line 20", firstLines(19) + "APRS\x1A" + configLines.substr(firstLines(19).size()),
+         " has a Ctrl-Z (byte 0x1A) in line 20, which ends the data there; a configuration file has 34 lines" + question, ""},
+        {"a Ctrl-Z opening line 3", firstLines(2) + "\x1A\r\n", " has a Ctrl-Z (byte 0x1A) in line 3, which ends the data there; a configuration file has 34 lines" + question, ""},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);

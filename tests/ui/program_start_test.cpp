@@ -11,7 +11,9 @@
 #include <QProcess>
 #include <QTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/application_title.h"
 #include "core/config_file.h"
@@ -20,6 +22,7 @@
 #include "tests/support/temporary_folder.h"
 #include "tests/support/tracker_emulator.h"
 #include "tests/ui/window_fixture.h"
+#include "ui/program_arguments.h"
 #include "tests/ui/window_snapshot.h"
 
 namespace {
@@ -74,8 +77,10 @@ protected:
 
     QString probeFile() const { return pathOf(".probe.json"); }
 
-    // Starts the program with `arguments` in the test's folder.
-    void start(const QStringList& arguments)
+    // Starts the program with `arguments` in the test's folder; a `printed` argument follows them
+    // as the bytes printf makes of it, through a shell (QProcess passes only text).
+    void start(const QStringList& arguments, const char* printed = nullptr,
+               const QProcessEnvironment& extra = QProcessEnvironment())
     {
         QFile::remove(probeFile());
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -85,10 +90,17 @@ protected:
                                                  (pluginPaths.isEmpty() ? QString() : ":" + pluginPaths));
         environment.insert("QT_QPA_GENERIC_PLUGINS", "orvallowindowprobe");
         environment.insert("ORVALLO_WINDOW_PROBE_FILE", probeFile());
+        environment.insert(extra);
         program.setProcessEnvironment(environment);
         program.setWorkingDirectory(folder.path());
-        program.start(QStringLiteral(ORVALLO_LAUNCHER),
-                      QStringList{QString::fromStdString(tracker.portPath()), QStringLiteral(ORVALLO_PROGRAM)} + arguments);
+        const QStringList command =
+            QStringList{QString::fromStdString(tracker.portPath()), QStringLiteral(ORVALLO_PROGRAM)} + arguments;
+        if (printed)
+            program.start("/bin/sh", QStringList{"-c", QStringLiteral("exec \"$0\" \"$@\" \"$(printf '%1')\"").arg(printed),
+                                                 QStringLiteral(ORVALLO_LAUNCHER)} +
+                                         command);
+        else
+            program.start(QStringLiteral(ORVALLO_LAUNCHER), command);
         ASSERT_TRUE(program.waitForStarted(kDeadlineMs));
     }
 
@@ -168,18 +180,25 @@ TEST_F(ProgramStartTest, FileThatCannotBeOpenedGivesOpensBoxOverTheDefaults)
 {
     ASSERT_TRUE(QDir(folder.path()).mkdir("sub"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(pathOf("fifo.orv")).constData(), 0600), 0);
+    // A name in Latin-1 on a UTF-8 system reaches Qt as a text no file is found by.
+    const QByteArray latin1Name = QFile::encodeName(folder.path()) + "/caf\xE8.orv";
+    const int latin1File = ::open(latin1Name.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(latin1File, 0);
+    ::close(latin1File);
     const struct {
         const char* name;
-        QString argument;
+        QStringList arguments;
+        const char* printed;
         QString error;
     } rows[] = {
-        {"missing file", "missing.orv", "File not found."},
-        {"folder", "sub", "File access denied."},
-        {"FIFO without a writer", "fifo.orv", "File access denied."},  // must not block
+        {"missing file", {"missing.orv"}, nullptr, "File not found."},
+        {"folder", {"sub"}, nullptr, "File access denied."},
+        {"FIFO without a writer", {"fifo.orv"}, nullptr, "File access denied."},  // must not block
+        {"name not in UTF-8", {}, "caf\\350.orv", "The file name cannot be read in UTF-8, the system's character set."},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        start({row.argument});
+        start(row.arguments, row.printed);
         const QJsonObject shown = waitForWindow([](const QJsonObject& s) { return !s["boxes"].toArray().isEmpty(); });
         if (!skipReason.empty()) GTEST_SKIP() << skipReason;
         const QString title = QString::fromStdString(applicationTitle(ORVALLO_PROGRAM));
@@ -188,6 +207,25 @@ TEST_F(ProgramStartTest, FileThatCannotBeOpenedGivesOpensBoxOverTheDefaults)
         EXPECT_EQ(jsonText(shown["fields"]), jsonText(defaults));
         stop();
     }
+    ::unlink(latin1Name.constData());  // the folder's removal would look for it by its text
+}
+
+// A close whose purge fails shows its box over the window; once the box is dismissed the window
+// goes and the program ends as after any close, with status 0.
+TEST_F(ProgramStartTest, AFailingCloseEndsTheProgramWithStatusZeroAfterItsBox)
+{
+    QProcessEnvironment failingClose;
+    failingClose.insert("ORVALLO_WINDOW_PROBE_FAILING_CLOSE", "1");
+    start({}, nullptr, failingClose);
+    (void)waitForWindow([](const QJsonObject&) { return true; });
+    if (!skipReason.empty()) GTEST_SKIP() << skipReason;
+    ASSERT_TRUE(program.waitForFinished(kDeadlineMs)) << "the program goes on after its window has gone";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    const std::optional<QJsonObject> last = snapshot();
+    ASSERT_TRUE(last);
+    const QJsonArray closed{QJsonObject{{"text", "PurgeComm function failed (win error code: 25)"}, {"windowShown", true}}};
+    EXPECT_EQ(jsonText((*last)["closedBoxes"]), jsonText(closed));
 }
 
 TEST_F(ProgramStartTest, WrongCommandLineGivesTheUsageAndNoWindow)
@@ -220,6 +258,46 @@ TEST_F(ProgramStartTest, WrongCommandLineGivesTheUsageAndNoWindow)
             EXPECT_EQ(out.toStdString(), "");
         }
         EXPECT_FALSE(QFile::exists(probeFile())) << "a window was shown";
+    }
+}
+
+// Without any display (ssh, a console) the command line is still decided, with only the
+// program's own lines and no look at the window system; a start says in one line what is missing.
+// With a display but no XDG_RUNTIME_DIR, Qt would have its own lines to add, had it been started.
+TEST(ProgramCommandLine, IsDecidedBeforeTheWindowSystemIsTouched)
+{
+    const QString usage = programUsage();
+    const QString noDisplay = "orvallo: the window needs a graphical display and none is set (DISPLAY, "
+                              "WAYLAND_DISPLAY); orvallo-cli reads, writes and checks the tracker from a shell.\n";
+    const struct {
+        const char* name;
+        const char* platform;  // QT_QPA_PLATFORM, or none
+        QStringList arguments;
+        int exitCode;
+        QString out, err;
+    } rows[] = {
+        {"help, no display", nullptr, {"--help"}, 0, usage, ""},
+        {"help after a Qt option", nullptr, {"-platform", "offscreen", "-h"}, 0, usage, ""},
+        {"two files, no display", nullptr, {"a.orv", "b.orv"}, 2, "", "orvallo: one configuration file at most, not 2\n" + usage},
+        {"unknown option, no display", nullptr, {"--port"}, 2, "", "orvallo: unknown option '--port'\n" + usage},
+        {"start, no display", nullptr, {}, 1, "", noDisplay},
+        {"file, no display", nullptr, {"club.orv"}, 1, "", noDisplay},
+        {"help, offscreen", "offscreen", {"--help"}, 0, usage, ""},
+        {"standard input, offscreen", "offscreen", {"-"}, 2, "", "orvallo: unknown option '-'\n" + usage},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"}) environment.remove(name);
+        if (row.platform) environment.insert("QT_QPA_PLATFORM", row.platform);
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(ORVALLO_PROGRAM), row.arguments);
+        ASSERT_TRUE(program.waitForFinished(kDeadlineMs));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), row.exitCode);
+        EXPECT_EQ(QString::fromLocal8Bit(program.readAllStandardOutput()).toStdString(), row.out.toStdString());
+        EXPECT_EQ(QString::fromLocal8Bit(program.readAllStandardError()).toStdString(), row.err.toStdString());
     }
 }
 
