@@ -12,6 +12,7 @@
 
 #include "core/config_file.h"
 #include "storage/config_file_io.h"
+#include "ui/accessible_names.h"
 #include "ui/caption_layout.h"
 #include "ui/centred_message_box.h"
 #include "ui/file_dialogs.h"
@@ -39,6 +40,7 @@ TForm1::TForm1(std::string startPort, PortLister ports, ErrorReporter::Presenter
     fitCaptions(this);
     ui->ProgressBar1->raise();  // in front of the slot boxes
     config = windowConfigControls(*ui);
+    nameControlsForScreenReaders(*ui, config);
     applyTypingRules();
     transferHost_ = std::make_unique<WindowTransferHost>(
         TransferWidgets{ui->ProgressBar1, ui->Button1, ui->Button2, ui->Edit9}, *ComPort1, config);
@@ -153,6 +155,7 @@ void TForm1::startTransfer()
 void TForm1::Button1Click()
 {
     session_.startRead();
+    readEnd_.start();
     ui->Edit13->setText(QStringLiteral("Ver"));
     startTransfer();
 }
@@ -160,17 +163,18 @@ void TForm1::Button1Click()
 void TForm1::Button2Click()
 {
     session_.startWrite();
+    writeEnd_.start();
     startTransfer();
 }
 
 void TForm1::Timer1Timer()
 {
-    session_.readTick(*transferHost_);
+    readEnd_.runTick([this] { session_.readTick(*transferHost_); }, [this] { return !session_.reading(); });
 }
 
 void TForm1::Timer2Timer()
 {
-    session_.writeTick(*transferHost_);
+    writeEnd_.runTick([this] { session_.writeTick(*transferHost_); }, [this] { return !session_.writing(); });
 }
 
 void TForm1::ComDataPacket1Packet(const ReportEffect& effect)

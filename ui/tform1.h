@@ -10,6 +10,8 @@
 #include "link/transfer_session.h"
 #include "ui/config_controls.h"
 #include "ui/error_reporter.h"
+#include "ui/screen_reader_announcer.h"
+#include "ui/transfer_end_announcement.h"
 
 class QTimer;
 class FileDialogs;
@@ -87,4 +89,8 @@ private:
     ConfigControls config;
     std::unique_ptr<WindowTransferHost> transferHost_;
     std::unique_ptr<FileDialogs> fileDialogs_;
+    // The end of a read or a write, told to a screen reader.
+    ScreenReaderAnnouncer announcer_{this};
+    TransferEndAnnouncement readEnd_{announcer_, TransferKind::Read};
+    TransferEndAnnouncement writeEnd_{announcer_, TransferKind::Write};
 };
