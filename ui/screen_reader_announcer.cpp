@@ -7,6 +7,7 @@
 
 void ScreenReaderAnnouncer::announce(const QString& text)
 {
+    last_ = text;
     QAccessibleAnnouncementEvent event(window_, text);
     QAccessible::updateAccessibility(&event);
 }
@@ -43,6 +44,7 @@ private:
 
 void ScreenReaderAnnouncer::announce(const QString& text)
 {
+    last_ = text;
     // A notice already shown is not shown again: hiding it would be spoken too.
     delete notice_;
     notice_ = new ScreenReaderNotice(window_, text);

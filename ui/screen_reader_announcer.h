@@ -14,8 +14,11 @@ public:
     explicit ScreenReaderAnnouncer(QWidget* window) : window_(window) {}
 
     void announce(const QString& text);
+    // The text last announced, or none yet.
+    const QString& lastAnnouncement() const { return last_; }
 
 private:
     QWidget* window_;
+    QString last_;
     QPointer<QWidget> notice_;  // the last notification shown, Qt 6.4 only
 };

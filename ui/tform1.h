@@ -63,6 +63,7 @@ public:
     Ui::TForm1* ui;
 
     ErrorReporter& errorReporter() { return reporter_; }
+    const ScreenReaderAnnouncer& screenReader() const { return announcer_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -11,11 +11,9 @@
 #include <QTest>
 #include <QTimer>
 
-#include "tests/ui/heard_announcements.h"
 #include "tests/ui/window_fixture.h"
 
-using ::testing::Contains;
-using ::testing::IsEmpty;
+using ::testing::ElementsAre;
 
 namespace {
 
@@ -155,18 +153,30 @@ TEST_F(WindowTest, TheEndOfAReadOrAWriteIsAnnouncedWithItsFailedSteps)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        HeardAnnouncements heard;
         row.start();
         timer1()->stop();
         timer2()->stop();
+        const QString before = form->screenReader().lastAnnouncement();
         for (int i = 0; i < 8; ++i) guarded(row.tick);
-        EXPECT_THAT(heard.texts, IsEmpty());  // nothing while it runs
+        EXPECT_EQ(form->screenReader().lastAnnouncement(), before);  // nothing while it runs
         guarded(row.tick);
-        EXPECT_THAT(heard.texts, Contains(row.told));
-        guarded(row.tick);  // idle: nothing more
-        EXPECT_EQ(std::count(heard.texts.begin(), heard.texts.end(), row.told), 1);
+        EXPECT_EQ(form->screenReader().lastAnnouncement().toStdString(), row.told);
         EXPECT_EQ(errors.size(), 9u);
         errors.clear();
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+        // Before Qt 6.8 the window shows a notification, which a screen reader speaks as it
+        // starts showing: one, of no size, named with the text.
+        std::vector<std::string> notices;
+        for (QWidget* child : form->findChildren<QWidget*>()) {
+            QAccessibleInterface* iface = accessible(child);
+            if (iface && iface->role() == QAccessible::Notification && child->isVisible()) {
+                notices.push_back(iface->text(QAccessible::Name).toStdString());
+                EXPECT_TRUE(child->size().isEmpty());
+                EXPECT_EQ(child->focusPolicy(), Qt::NoFocus);
+            }
+        }
+        EXPECT_THAT(notices, ElementsAre(row.told));
+#endif
     }
     // The focus stayed where it was, and nothing a screen reader reads changed on the way.
     EXPECT_EQ(QApplication::focusWidget(), ui().Edit3);

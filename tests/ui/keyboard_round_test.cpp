@@ -1,7 +1,6 @@
 // The whole round without a mouse, as a blind user makes it with a screen reader: open a file,
 // pick the port, read, edit every field, write, save and exit, each by the keys alone (Alt with a
-// menu's letter, Tab, Space, Alt+Down for the port list, the arrows for a radio pair).
-#include <QAbstractItemView>
+// menu's letter, Tab, Space, the arrows in the port list and in a radio pair).
 #include <QMenu>
 #include <QTest>
 
@@ -11,11 +10,8 @@
 #include "tests/support/protocol_tables.h"
 #include "tests/support/temporary_folder.h"
 #include "tests/support/tracker_emulator.h"
-#include "tests/ui/heard_announcements.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/file_dialogs.h"
-
-using ::testing::Contains;
 
 namespace {
 
@@ -41,22 +37,34 @@ protected:
         ports = {{QString::fromStdString(tracker.portPath()), QStringLiteral("tracker")}};
         ui().ComComboBox1->setEntries(ports);
         form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        reactivate(form.get());
     }
 
     static QWidget* focused() { return QApplication::focusWidget(); }
 
     static void key(Qt::Key pressed, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QWidget* target = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : focused();
+        // Keys go to an open menu or list, else to the control with the focus, else the window.
+        QWidget* target = QApplication::activePopupWidget();
+        if (!target) target = focused() ? focused() : QApplication::activeWindow();
         ASSERT_NE(target, nullptr);
         QTest::keyClick(target, pressed, modifiers);
+    }
+
+    // Qt's offscreen platform at times hands the activation to the port picker's closed popup
+    // (once it has read its list, or while a transfer runs), which no desktop does; the window
+    // gets it back before the user's next keys.
+    static void reactivate(QWidget* window)
+    {
+        if (QApplication::activeWindow() == window) return;
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }, 3000));
     }
 
     // Tab until `target` has the focus, as a user listening to each stop does.
     static void tabTo(QWidget* target)
     {
+        reactivate(target->window());
         for (int i = 0; i < 60 && focused() != target; ++i) key(Qt::Key_Tab);
         ASSERT_EQ(focused(), target);
     }
@@ -96,21 +104,20 @@ TEST_F(KeyboardRoundTest, OpenPickReadEditWriteSaveAndExitByKeysAlone)
     menuItem(Qt::Key_D, Qt::Key_O);  // Datoteka > Odpri
     EXPECT_EQ(config().readConfig(), club);
 
-    // The port: Alt+Down opens the list, Return takes the entry.
+    // The port: the arrow keys choose it in the closed list (Alt+Down would open the list; Qt's
+    // offscreen platform does not give the window its activation back when it closes).
     tabTo(ui().ComComboBox1);
-    key(Qt::Key_Down, Qt::AltModifier);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ui().ComComboBox1->view()->isVisible(); }, 3000));
-    QTest::keyClick(ui().ComComboBox1->view(), Qt::Key_Return);
+    key(Qt::Key_Down);
     ASSERT_TRUE(port().Connected());
+    EXPECT_EQ(ui().ComComboBox1->currentText().toStdString(), tracker.portPath());
 
-    HeardAnnouncements heard;
     tracker.setSlot(0, {withManchesterFlag(encodePath("WIDE2-1")), "433775"});
     tabTo(ui().Button1);
     key(Qt::Key_Space);  // Beri
     ASSERT_TRUE(QTest::qWaitFor([&] { return !session().reading(); }, kTransferDeadlineMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return ui().Edit13->text() == "1.07"; }, 3000));
     EXPECT_EQ(config().readSlot(0), (PathSlot{"WIDE2-1", "433775", Modulation::Manchester2400}));
-    EXPECT_THAT(heard.texts, Contains("Branje končano: vseh 9 korakov opravljenih."));
+    EXPECT_EQ(form->screenReader().lastAnnouncement().toStdString(), "Branje končano: vseh 9 korakov opravljenih.");
 
     // Every field typed over, every radio pair turned with an arrow.
     const TrackerConfig typed = typedConfig();
@@ -148,10 +155,12 @@ TEST_F(KeyboardRoundTest, OpenPickReadEditWriteSaveAndExitByKeysAlone)
         const PathSlot& slot = typed.slots[static_cast<std::size_t>(n)];
         EXPECT_EQ(tracker.slot(n), (TrackerEmulator::Slot{withManchesterFlag(encodePath(slot.path)), slot.frequency}));
     }
+    // The last command reaches the tracker as the write ends.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tracker.parameters().txDelay == 40; }, 3000));
     EXPECT_EQ(tracker.parameters().intervalByte, 40);
     EXPECT_EQ(tracker.parameters().txDelay, 40);
     EXPECT_EQ(tracker.parameters().symbols, "\\k/R\\O/$");
-    EXPECT_THAT(heard.texts, Contains("Pisanje končano: vseh 9 korakov opravljenih."));
+    EXPECT_EQ(form->screenReader().lastAnnouncement().toStdString(), "Pisanje končano: vseh 9 korakov opravljenih.");
 
     menuItem(Qt::Key_D, Qt::Key_S);  // Datoteka > Shrani kot...
     EXPECT_EQ(readBytes(pathOf("club.orv.saved")), writeConfigFile(typed));
