@@ -57,6 +57,7 @@ TEST_F(WindowTest, EveryControlTellsAScreenReaderWhatItIs)
                         callCaptions[static_cast<std::size_t>(n)]});
         rows.push_back({slot.frequency, QAccessible::EditableText, pot + "Frq", kFrequencyDescription,
                         frequencyCaptions[static_cast<std::size_t>(n)]});
+        rows.push_back({slot.path->parentWidget(), QAccessible::Grouping, "Pot " + std::to_string(n + 1), {}, nullptr});
         rows.push_back({slot.afsk, QAccessible::RadioButton, pot + "AFSK 1k2", {}, nullptr});
         rows.push_back({slot.manchester, QAccessible::RadioButton, pot + "MAN 2k4", {}, nullptr});
     }
