@@ -117,7 +117,9 @@ def start_session(session, tools):
     xvfb = session.start([tools["Xvfb"], "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
                           "-nolisten", "tcp"], pass_fds=(write_end,))
     os.close(write_end)
-    display = ":" + read_fd_line(read_end, "Xvfb", xvfb)
+    number = read_fd_line(read_end, "Xvfb", xvfb)
+    display = ":" + number
+    wait_for_x_server(number, xvfb)
 
     env = dict(os.environ)
     for name in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "WAYLAND_DISPLAY", "SESSION_MANAGER"):
@@ -135,6 +137,20 @@ def start_session(session, tools):
     env["DBUS_SESSION_BUS_ADDRESS"] = read_fd_line(read_end, "dbus-daemon", bus)
     session.start([tools["at-spi-bus-launcher"], "--launch-immediately"], env=env)
     return env
+
+
+def wait_for_x_server(number, xvfb):
+    """Until the X server takes connections on its socket: it may name its display first."""
+    import socket
+    deadline = time.monotonic() + DEADLINE_S
+    while time.monotonic() < deadline and xvfb.poll() is None:
+        with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as probe:
+            try:
+                probe.connect(f"/tmp/.X11-unix/X{number}")
+                return
+            except OSError:
+                time.sleep(0.05)
+    sys.exit(f"FAIL: Xvfb took no connection on display :{number}")
 
 
 def wait_for(condition, what, deadline_s=DEADLINE_S, failures=None):
