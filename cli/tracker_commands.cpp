@@ -69,7 +69,8 @@ ReportCollector readTracker(TransferSession& session, const Pacing& pacing, Comm
     grace.setInterval(pacing.reportGrace);
     QObject::connect(&grace, &QTimer::timeout, &grace, [&] { loop.finish(); });
 
-    session.startRead(host, [&] {
+    // A failed step has failed the stage already; the end of a read that failed changes nothing.
+    session.startRead(host, [&](int) {
         grace.start();
         finishWhenComplete();
     });
@@ -103,7 +104,7 @@ void writeTracker(TransferSession& session, TrackerConfig config, CommandLoop& l
 {
     const Stage stage(session);
     RecordTransferHost host(config, [&](int step) { progress.show(step + 1); });
-    session.startWrite(host, [&] { loop.finish(); });
+    session.startWrite(host, [&](int) { loop.finish(); });
     loop.exec();
 }
 

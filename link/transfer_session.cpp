@@ -58,7 +58,7 @@ void TransferSession::stop()
 void TransferSession::startRead(TransferHost& host, EndSink ended)
 {
     readHost_ = &host;
-    readEnded_ = std::move(ended);
+    read_ = {std::move(ended), 0};
     readStep_ = kStartedStep;
     readTimer_.start();
 }
@@ -66,7 +66,7 @@ void TransferSession::startRead(TransferHost& host, EndSink ended)
 void TransferSession::startWrite(WriteHost& host, EndSink ended)
 {
     writeHost_ = &host;
-    writeEnded_ = std::move(ended);
+    write_ = {std::move(ended), 0};
     writeStep_ = kStartedStep;
     writeTimer_.start();
 }
@@ -76,30 +76,29 @@ void TransferSession::send(const std::string& command)
     line_.port().sendText(command);
 }
 
-void TransferSession::tick(QTimer& timer, int& step, const std::function<void()>& work, const EndSink& ended)
+void TransferSession::tick(QTimer& timer, int& step, Sequence& sequence, const std::function<void()>& work)
 {
     if (step >= kIdleStep) return;
     try {
-        {
-            const StopWhenIdle stop(timer, step);
-            work();
-        }
-        if (step >= kIdleStep && ended) ended();
+        const StopWhenIdle stop(timer, step);
+        work();
     } catch (...) {
+        ++sequence.failedSteps;
         if (failure_) failure_(std::current_exception());
     }
+    if (step >= kIdleStep && sequence.ended) sequence.ended(sequence.failedSteps);
 }
 
 void TransferSession::readTick()
 {
     const CommandSender send = [this](const std::string& command) { this->send(command); };
-    tick(readTimer_, readStep_, [&] { ::readTick(readStep_, *readHost_, send); }, readEnded_);
+    tick(readTimer_, readStep_, read_, [&] { ::readTick(readStep_, *readHost_, send); });
 }
 
 void TransferSession::writeTick()
 {
     const CommandSender send = [this](const std::string& command) { this->send(command); };
-    tick(writeTimer_, writeStep_, [&] { ::writeTick(writeStep_, *writeHost_, send); }, writeEnded_);
+    tick(writeTimer_, writeStep_, write_, [&] { ::writeTick(writeStep_, *writeHost_, send); });
 }
 
 void TransferSession::requestParameters()

@@ -34,7 +34,9 @@ class TransferSession : public QObject {
 
 public:
     using FailureSink = std::function<void(std::exception_ptr failure)>;
-    using EndSink = std::function<void()>;
+    // Called after the tick that left a sequence idle, with how many of its steps failed (each
+    // failure has gone to the failure sink by then).
+    using EndSink = std::function<void(int failedSteps)>;
 
     explicit TransferSession(TransferPeriods periods = {}, QObject* parent = nullptr);
 
@@ -52,8 +54,8 @@ public:
     void onFailure(FailureSink sink);
 
     // The step is set to its start and the timer started: the first command goes out one period
-    // from now. `host` must stay until the sequence is idle or stopped. `ended` runs after the
-    // tick that sent the last command, unless that tick failed.
+    // from now. `host` must stay until the sequence is idle or stopped. `ended` runs once the
+    // last step has been tried.
     void startRead(TransferHost& host, EndSink ended = {});
     void startWrite(WriteHost& host, EndSink ended = {});
     // Both sequences idle and their timers stopped.
@@ -70,7 +72,8 @@ public:
     void requestParameters();
 
 private:
-    void tick(QTimer& timer, int& step, const std::function<void()>& work, const EndSink& ended);
+    struct Sequence;
+    void tick(QTimer& timer, int& step, Sequence& sequence, const std::function<void()>& work);
     void send(const std::string& command);
 
     TrackerLine line_;
@@ -79,9 +82,14 @@ private:
     QTimer writeTimer_{this};
     int readStep_ = kIdleStep;
     int writeStep_ = kIdleStep;
+    // What a running sequence reports to: its end, and how many of its steps failed so far.
+    struct Sequence {
+        EndSink ended;
+        int failedSteps = 0;
+    };
     TransferHost* readHost_ = nullptr;
     WriteHost* writeHost_ = nullptr;
-    EndSink readEnded_;
-    EndSink writeEnded_;
+    Sequence read_;
+    Sequence write_;
     FailureSink failure_;
 };

@@ -28,14 +28,14 @@ std::optional<int> rightNeighbourEdge(const QLabel* label)
 }
 
 // A caption of plain text on one line, with no frame, margin, indent or mnemonic: every caption
-// of the form. QLabel lays such a text out three times for its size hints, once is enough.
+// of the form. A caption that names its field (a buddy) draws the same while its text has no "&". QLabel lays such a text out three times for its size hints, once is enough.
 bool isPlainCaption(const QLabel* label)
 {
     const QString text = label->text();
     const bool rich = label->textFormat() == Qt::RichText ||
                       (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
     return !text.isEmpty() && !rich && !label->wordWrap() && label->margin() == 0 && label->indent() <= 0 &&
-           label->frameWidth() == 0 && label->buddy() == nullptr && !text.contains(u'&');
+           label->frameWidth() == 0 && !text.contains(u'&');
 }
 
 // The size QWidget::adjustSize() gives such a caption: its text's bounding box in the caption's

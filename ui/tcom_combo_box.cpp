@@ -9,11 +9,13 @@
 #include <QThread>
 
 #include "link/port_names.h"
+#include "ui/port_picker_accessible.h"
 
 TComComboBox::TComComboBox(QWidget* parent) : QComboBox(parent)
 {
     setEditable(false);
     setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
+    installPortPickerAccessibility();
 }
 
 TComComboBox::~TComComboBox()
@@ -85,6 +87,8 @@ void TComComboBox::selectCurrentPort()
     for (int i = 0; i < count() && found < 0; ++i)
         if (samePortDevice(itemText(i).toStdString(), port)) found = i;
     setCurrentIndex(found);
+    // A screen reader says the adapter's name with the port, as the entry's tooltip shows it.
+    setAccessibleDescription(found < 0 ? QString() : itemData(found, Qt::ToolTipRole).toString());
 }
 
 void TComComboBox::showPopup()

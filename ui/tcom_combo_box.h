@@ -32,7 +32,8 @@ public:
 
     // Shows these entries, sorted by name: entries already shown stay where they are in the
     // list, the others are removed or put in their places. While the list is closed the entry
-    // naming the port in use is selected, or none.
+    // naming the port in use is selected, or none; its tooltip is the picker's accessible
+    // description.
     void setEntries(QList<PortEntry> entries);
     void selectCurrentPort();
 

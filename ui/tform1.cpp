@@ -11,6 +11,7 @@
 
 #include "core/config_file.h"
 #include "storage/config_file_io.h"
+#include "ui/accessible_names.h"
 #include "ui/caption_layout.h"
 #include "ui/centred_message_box.h"
 #include "ui/file_dialogs.h"
@@ -34,6 +35,7 @@ TForm1::TForm1(std::string startPort, PortLister ports, ErrorReporter::Presenter
     fitCaptions(this);
     ui->ProgressBar1->raise();  // in front of the slot boxes
     config = windowConfigControls(*ui);
+    nameControlsForScreenReaders(*ui, config);
     applyTypingRules();
     transferHost_ = std::make_unique<WindowTransferHost>(
         TransferWidgets{ui->ProgressBar1, ui->Button1, ui->Button2, ui->Edit9}, config);
@@ -134,14 +136,18 @@ void TForm1::startTransfer()
 
 void TForm1::Button1Click()
 {
-    session_.startRead(*transferHost_);
+    session_.startRead(*transferHost_, [this](int failedSteps) {
+        announcer_.announce(transferEndText(TransferKind::Read, failedSteps));
+    });
     ui->Edit13->setText(QStringLiteral("Ver"));
     startTransfer();
 }
 
 void TForm1::Button2Click()
 {
-    session_.startWrite(*transferHost_);
+    session_.startWrite(*transferHost_, [this](int failedSteps) {
+        announcer_.announce(transferEndText(TransferKind::Write, failedSteps));
+    });
     startTransfer();
 }
 

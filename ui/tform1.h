@@ -10,6 +10,8 @@
 #include "link/transfer_session.h"
 #include "ui/config_controls.h"
 #include "ui/error_reporter.h"
+#include "ui/screen_reader_announcer.h"
+#include "ui/transfer_end_announcement.h"
 
 class FileDialogs;
 class WindowTransferHost;
@@ -61,6 +63,7 @@ public:
     const std::unique_ptr<Ui::TForm1> ui;
 
     ErrorReporter& errorReporter() { return reporter_; }
+    const ScreenReaderAnnouncer& screenReader() const { return announcer_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -85,4 +88,6 @@ private:
     ConfigControls config;
     std::unique_ptr<WindowTransferHost> transferHost_;
     std::unique_ptr<FileDialogs> fileDialogs_;
+    // The end of a read or a write, told to a screen reader.
+    ScreenReaderAnnouncer announcer_{this};
 };

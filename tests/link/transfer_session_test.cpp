@@ -29,7 +29,7 @@ QTimer& writeTimer(TransferSession& session)
 
 // Each sequence's timer runs from its start to its ninth tick, which stops it even when its own
 // command fails; the other sequence is left alone. The commands go out on the session's line;
-// a failed tick goes to the failure sink, and only a sequence whose last tick went out ends.
+// a failed tick goes to the failure sink, and the end tells how many steps failed.
 TEST(TransferSession, RunsEachSequenceForNineTicksAndStopsItsTimerWhenIdle)
 {
     const struct {
@@ -62,12 +62,12 @@ TEST(TransferSession, RunsEachSequenceForNineTicksAndStopsItsTimerWhenIdle)
             }
         });
         RecordingHost host;
-        int ended = 0;
+        std::vector<int> ends;  // the failed steps each end told
         EXPECT_EQ(row.step(session), kIdleStep);
         row.tick(session);  // idle: nothing
         EXPECT_EQ(host.progress.size(), 0u);
 
-        row.start(session, host, [&] { ++ended; });
+        row.start(session, host, [&](int failedSteps) { ends.push_back(failedSteps); });
         EXPECT_EQ(row.step(session), kStartedStep);
         for (int tick = 1; tick <= kParameterStep + 1; ++tick) {
             EXPECT_TRUE(row.timer(session).isActive());
@@ -81,10 +81,10 @@ TEST(TransferSession, RunsEachSequenceForNineTicksAndStopsItsTimerWhenIdle)
             EXPECT_TRUE(tracker.waitForCommands(row.commands.size(), 3000));
             EXPECT_EQ(tracker.commands(), row.commands);
             EXPECT_THAT(failures, ::testing::IsEmpty());
-            EXPECT_EQ(ended, 1);
+            EXPECT_THAT(ends, ::testing::ElementsAre(0));
         } else {
             EXPECT_EQ(failures.size(), 9u);
-            EXPECT_EQ(ended, 0);
+            EXPECT_THAT(ends, ::testing::ElementsAre(9));
         }
     }
 }
@@ -97,7 +97,7 @@ TEST(TransferSession, TicksItsSequencesOnItsOwnTimers)
     session.line().port().choosePort(tracker.portPath());
     RecordingHost host;
     bool ended = false;
-    session.startRead(host, [&] { ended = true; });
+    session.startRead(host, [&](int) { ended = true; });
     EXPECT_TRUE(QTest::qWaitFor([&] { return ended; }, 5000));
     EXPECT_TRUE(tracker.waitForCommands(kReadCommands.size(), 3000));
     EXPECT_EQ(tracker.commands(), kReadCommands);

@@ -1,0 +1,371 @@
+#!/usr/bin/python3
+"""The real window as a screen reader meets it on Linux.
+
+Starts the program on an X server of its own (Xvfb) with a D-Bus session of its own (its own
+dbus-daemon) and the accessibility bus that at-spi-bus-launcher starts on it, as a desktop
+session does; then, through AT-SPI as Orca does, reads every control's role, name and
+description, follows the keyboard focus through Tab, starts a read with the keyboard and waits
+for the event that tells a listener it has ended.
+
+    read_window_over_atspi.py LAUNCHER PROGRAM QT_VERSION [--tree FILE] [--no-checks]
+
+LAUNCHER is run_on_own_line, which gives the program a pseudo-terminal of this script's own in
+place of COM1. --tree writes the tree as read; --no-checks only reads it. Exits 77 (skipped)
+with the reason when a tool it needs is not installed or the program cannot get its own line.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+DEADLINE_S = 20.0
+
+SLOT_COUNT = 8
+SWITCH_POSITIONS = ["00", "01", "10", "11"]
+
+
+def slot_names(n):
+    return [f"Pot {n} Znak", f"Pot {n} Frq", f"Pot {n} AFSK 1k2", f"Pot {n} MAN 2k4"]
+
+
+# Every control with its role and name; the editable ones also with a description.
+EXPECTED = (
+    [(r, name) for n in range(1, SLOT_COUNT + 1)
+     for r, name in zip(["text", "text", "radio button", "radio button"], slot_names(n))]
+    + [("text", "Oddaj vsakih"), ("text", "TxDelay")]
+    + [("text", f"SW7 SW8 {p} {c}") for p in SWITCH_POSITIONS for c in ("Tabela", "Simbol")]
+    + [("combo box", "Vrata"), ("push button", "Beri"), ("push button", "Pisi"),
+       ("text", "Ver."), ("text", "Monitor")]
+)
+EDITABLE = {name for role, name in EXPECTED if role == "text" and name not in ("Ver.", "Monitor")}
+# Tab's round from slot 1's path: each slot's path, frequency and checked radio button (at start
+# "MAN 2k4" in slots 4 and 8, "AFSK 1k2" in the others), the parameters, the picker, the buttons,
+# the monitor line; then slot 1's path again.
+TAB_ROUND = (
+    [name for n in range(1, SLOT_COUNT + 1) for name in slot_names(n)[:2] + [slot_names(n)[3 if n in (4, 8) else 2]]]
+    + ["Oddaj vsakih", "TxDelay"]
+    + [f"SW7 SW8 {p} {c}" for p in SWITCH_POSITIONS for c in ("Tabela", "Simbol")]
+    + ["Vrata", "Beri", "Pisi", "Monitor"]
+)
+# Where each Tab lands, from slot 1's path once round.
+TAB_ORDER = TAB_ROUND[1:] + TAB_ROUND[:1]
+
+
+def skip(reason):
+    print(f"SKIP: {reason}")
+    sys.exit(SKIP)
+
+
+def find_tool(*candidates):
+    for candidate in candidates:
+        found = shutil.which(candidate) if "/" not in candidate else (candidate if os.access(candidate, os.X_OK) else None)
+        if found:
+            return found
+    return None
+
+
+def read_fd_line(fd, what, process):
+    """A line a starting process writes to `fd` once it is ready."""
+    data = b""
+    deadline = time.monotonic() + DEADLINE_S
+    os.set_blocking(fd, False)
+    while not data.endswith(b"\n"):
+        if time.monotonic() > deadline or process.poll() is not None:
+            sys.exit(f"FAIL: {what} did not start")
+        try:
+            chunk = os.read(fd, 256)
+        except BlockingIOError:
+            time.sleep(0.02)
+            continue
+        if not chunk:
+            sys.exit(f"FAIL: {what} did not start")
+        data += chunk
+    os.close(fd)
+    return data.decode().strip()
+
+
+class Session:
+    """Xvfb, a private D-Bus session and its accessibility bus; each process ended on exit."""
+
+    def __init__(self, folder):
+        self.folder = folder
+        self.processes = []
+
+    def start(self, argv, env=None, pass_fds=()):
+        process = subprocess.Popen(argv, env=env, pass_fds=pass_fds, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL if not pass_fds else None,
+                                   stderr=open(os.path.join(self.folder, os.path.basename(argv[0]) + ".log"), "wb"))
+        self.processes.append(process)
+        return process
+
+    def stop(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+
+
+def start_session(session, tools):
+    read_end, write_end = os.pipe()
+    xvfb = session.start([tools["Xvfb"], "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
+                          "-nolisten", "tcp"], pass_fds=(write_end,))
+    os.close(write_end)
+    number = read_fd_line(read_end, "Xvfb", xvfb)
+    display = ":" + number
+    wait_for_x_server(number, xvfb)
+
+    env = dict(os.environ)
+    for name in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "WAYLAND_DISPLAY", "SESSION_MANAGER"):
+        env.pop(name, None)
+    runtime = os.path.join(session.folder, "runtime")
+    os.mkdir(runtime, 0o700)
+    env.update({"DISPLAY": display, "XDG_RUNTIME_DIR": runtime, "NO_AT_BRIDGE": "1",
+                "GTK_A11Y": "none"})
+
+    read_end, write_end = os.pipe()
+    bus = session.start([tools["dbus-daemon"], "--session", "--nofork", "--nopidfile",
+                         f"--address=unix:dir={runtime}", f"--print-address={write_end}"],
+                        env=env, pass_fds=(write_end,))
+    os.close(write_end)
+    env["DBUS_SESSION_BUS_ADDRESS"] = read_fd_line(read_end, "dbus-daemon", bus)
+    session.start([tools["at-spi-bus-launcher"], "--launch-immediately"], env=env)
+    return env
+
+
+def wait_for_x_server(number, xvfb):
+    """Until the X server takes connections on its socket: it may name its display first."""
+    import socket
+    deadline = time.monotonic() + DEADLINE_S
+    while time.monotonic() < deadline and xvfb.poll() is None:
+        with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as probe:
+            try:
+                probe.connect(f"/tmp/.X11-unix/X{number}")
+                return
+            except OSError:
+                time.sleep(0.05)
+    sys.exit(f"FAIL: Xvfb took no connection on display :{number}")
+
+
+def wait_for(condition, what, deadline_s=DEADLINE_S, failures=None):
+    """The condition's first true value; at the deadline the test fails, or `what` joins `failures`."""
+    from gi.repository import GLib
+    context = GLib.MainContext.default()
+    deadline = time.monotonic() + deadline_s
+    while time.monotonic() < deadline:
+        while context.pending():
+            context.iteration(False)
+        result = condition()
+        if result:
+            return result
+        time.sleep(0.05)
+    if failures is None:
+        sys.exit(f"FAIL: {what} within {deadline_s:.0f} s")
+    failures.append(f"{what} within {deadline_s:.0f} s")
+    return None
+
+
+def role_of(accessible):
+    return accessible.getRoleName()
+
+
+def walk(accessible, depth=0):
+    yield accessible, depth
+    for i in range(accessible.childCount):
+        child = accessible.getChildAtIndex(i)
+        if child is not None:
+            yield from walk(child, depth + 1)
+
+
+def tree_lines(window):
+    import pyatspi
+    lines = []
+    for accessible, depth in walk(window):
+        states = accessible.getState()
+        if not states.contains(pyatspi.STATE_SHOWING) and depth > 0:
+            continue  # the closed menus and the picker's closed list
+        lines.append(f"{'  ' * depth}{role_of(accessible)} | {accessible.name} | {accessible.description}")
+    return lines
+
+
+def controls_of(window):
+    """The focusable controls and the read-only text lines, as (role, name, description)."""
+    import pyatspi
+    found = []
+    for accessible, depth in walk(window):
+        states = accessible.getState()
+        if not states.contains(pyatspi.STATE_SHOWING):
+            continue
+        role = role_of(accessible)
+        if states.contains(pyatspi.STATE_FOCUSABLE) or role == "text":
+            found.append((role, accessible.name, accessible.description, accessible))
+    return found
+
+
+def focused(window):
+    import pyatspi
+    for accessible, depth in walk(window):
+        if accessible.getState().contains(pyatspi.STATE_FOCUSED):
+            return accessible
+    return None
+
+
+def press_key(keysym_name):
+    import pyatspi
+    keysym = {"Tab": 0xFF09, "space": 0x20}[keysym_name]
+    pyatspi.Registry.generateKeyboardEvent(keysym, None, pyatspi.KEY_SYM)
+
+
+def main():
+    args = sys.argv[1:]
+    tree_file = None
+    checks = True
+    if "--tree" in args:
+        i = args.index("--tree")
+        tree_file = args[i + 1]
+        del args[i:i + 2]
+    if "--no-checks" in args:
+        args.remove("--no-checks")
+        checks = False
+    if len(args) != 3:
+        sys.exit(__doc__)
+    launcher, program, qt_version = args
+    qt = tuple(int(part) for part in qt_version.split(".")[:2])
+
+    tools = {
+        "Xvfb": find_tool("Xvfb"),
+        "dbus-daemon": find_tool("dbus-daemon"),
+        "at-spi-bus-launcher": find_tool("/usr/libexec/at-spi-bus-launcher",
+                                         "/usr/lib/at-spi2-core/at-spi-bus-launcher", "at-spi-bus-launcher"),
+    }
+    missing = [name for name, path in tools.items() if not path]
+    if missing:
+        skip(f"not installed: {', '.join(missing)} (scripts/install-deps installs them)")
+
+    folder = tempfile.mkdtemp(prefix="orvallo-atspi-")
+    session = Session(folder)
+    failures = []
+    try:
+        env = start_session(session, tools)
+        # libatspi finds the accessibility bus through the session bus it is given here.
+        os.environ.update({k: env[k] for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR")})
+        try:
+            import pyatspi  # noqa: F401
+        except ImportError:
+            skip("python3-pyatspi is not installed (scripts/install-deps installs it)")
+        import pyatspi
+
+        master, slave = os.openpty()
+        program_env = dict(env)
+        program_env.update({"QT_QPA_PLATFORM": "xcb", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+                            "QT_ACCESSIBILITY": "1"})
+        window_program = session.start([launcher, os.ttyname(slave), program], env=program_env)
+
+        def program_log():
+            with open(os.path.join(folder, os.path.basename(launcher) + ".log"), errors="replace") as log:
+                text = log.read()
+            with open(os.path.join(folder, "Xvfb.log"), errors="replace") as log:
+                return text + "\nXvfb:\n" + log.read()
+
+        def window():
+            if window_program.poll() is not None:
+                if window_program.returncode == 125:
+                    skip("the program could not be given a line of its own: " + program_log().strip())
+                sys.exit(f"FAIL: the program ended with {window_program.returncode}:\n" + program_log())
+            desktop = pyatspi.Registry.getDesktop(0)
+            for i in range(desktop.childCount):
+                app = desktop.getChildAtIndex(i)
+                if app is None or app.name != os.path.basename(program):
+                    continue
+                for j in range(app.childCount):
+                    frame = app.getChildAtIndex(j)
+                    if frame is not None and frame.getState().contains(pyatspi.STATE_SHOWING):
+                        return frame
+            return None
+
+        frame = wait_for(window, "the window appeared on the accessibility bus")
+        lines = tree_lines(frame)
+        if tree_file:
+            with open(tree_file, "w") as out:
+                out.write("role | name | description, as read over AT-SPI\n")
+                out.write("\n".join(lines) + "\n")
+        if not checks:
+            return 0
+
+        controls = controls_of(frame)
+        by_name = {}
+        for role, name, description, _ in controls:
+            by_name.setdefault(name, []).append((role, description))
+        for role, name in EXPECTED:
+            shown = by_name.get(name, [])
+            if len(shown) != 1:
+                failures.append(f"{len(shown)} controls named {name!r}, expected one {role}")
+                continue
+            if shown[0][0] != role:
+                failures.append(f"{name!r} is a {shown[0][0]}, expected a {role}")
+            if name in EDITABLE and not shown[0][1]:
+                failures.append(f"{name!r} has no description")
+        names = [name for _, name, _, _ in controls]
+        for name in sorted(set(names)):
+            if names.count(name) > 1:
+                failures.append(f"{names.count(name)} controls share the name {name!r}")
+
+        # The keyboard: slot 1's path first, then Tab as a user presses it.
+        first = next((a for r, n, d, a in controls if n == "Pot 1 Znak"), None)
+        if first is None:
+            first = next((a for r, n, d, a in controls if r == "text"), None)
+        # There is no window manager to make the window active: a click on the first field does,
+        # as on a desktop where the window has just opened.
+        box = first.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, "b1c")
+        wait_for(lambda: focused(frame) is not None, "the first field took the focus")
+        stops = []
+        for _ in TAB_ORDER:
+            before = focused(frame)
+            press_key("Tab")
+            now = wait_for(lambda: (lambda f: f if f is not None and f != before else None)(focused(frame)),
+                           "Tab moved the focus")
+            stops.append(now.name)
+        if stops != TAB_ORDER:
+            failures.append("Tab order over AT-SPI:\n  got      " + repr(stops) + "\n  expected " + repr(TAB_ORDER))
+
+        # A read started from the keyboard ("Beri", Space) ends with an event a screen reader speaks.
+        spoken = []
+        # Orca speaks the text of an announcement (Qt 6.8 and later), and a notification that
+        # starts showing (its default script's handler of object:state-changed:showing).
+        event_name = "object:announcement" if qt >= (6, 8) else "object:state-changed:showing"
+
+        def heard(event):
+            if event_name == "object:announcement":
+                spoken.append(str(event.any_data))
+            elif event.detail1 and role_of(event.source) == "notification":
+                spoken.append(event.source.name)
+
+        pyatspi.Registry.registerEventListener(heard, event_name)
+        beri = next(a for r, n, d, a in controls if n == "Beri")
+        beri.queryComponent().grabFocus()
+        wait_for(lambda: (focused(frame) or beri).name == "Beri", "\"Beri\" took the focus")
+        press_key("space")
+        if wait_for(lambda: any("Branje" in text for text in spoken),
+                    f"the end of the read was not told ({event_name}; heard {spoken!r}, focus on "
+                    f"{getattr(focused(frame), 'name', None)!r})", failures=failures):
+            if not any("vseh 9 korakov" in text for text in spoken):
+                failures.append(f"the end of the read was told as {spoken!r}")
+        os.close(master)
+    finally:
+        session.stop()
+        shutil.rmtree(folder, ignore_errors=True)
+
+    for failure in failures:
+        print("FAIL:", failure)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

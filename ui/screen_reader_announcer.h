@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+// Says a short text to a screen reader without moving the focus. On Qt 6.8 and later it is Qt's
+// accessibility announcement. Qt 6.4 has none, and there a changed description or name reaches
+// AT-SPI without its new text; what Orca does speak as it comes is a notification that starts
+// showing. So the window gets an invisible notification (no size, no focus) named with the text,
+// a new one for each text.
+class ScreenReaderAnnouncer {
+public:
+    explicit ScreenReaderAnnouncer(QWidget* window) : window_(window) {}
+
+    void announce(const QString& text);
+    // The text last announced, or none yet.
+    const QString& lastAnnouncement() const { return last_; }
+
+private:
+    QWidget* window_;
+    QString last_;
+    QPointer<QWidget> notice_;  // the last notification shown, Qt 6.4 only
+};
