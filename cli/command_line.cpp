@@ -10,12 +10,12 @@
 #include "cli/visible_bytes.h"
 #include "core/config_comparison.h"
 #include "core/config_file.h"
-#include "core/config_file_shape.h"
 #include "core/errors.h"
 #include "core/file_errors.h"
 #include "core/write_plan.h"
 #include "link/port_list.h"
 #include "storage/config_file_io.h"
+#include "storage/configuration_files.h"
 
 namespace {
 
@@ -69,7 +69,6 @@ int CommandLine::run(const QStringList& arguments, const QStringList& unreadable
         ~LoopGone() { active = nullptr; }
     } loopGone{loop_};
 
-    writeStage_ = WriteStage::None;
     try {
         checkNamesReadable(invocation, unreadableNames);
         return dispatch(invocation, loop);
@@ -84,7 +83,7 @@ int CommandLine::run(const QStringList& arguments, const QStringList& unreadable
 
 void CommandLine::printFailure(std::exception_ptr failure, const Invocation& invocation)
 {
-    const FailureText text = describeFailure(failure, {invocation.command, invocation.port, writeStage_});
+    const FailureText text = describeFailure(failure, {invocation.command, invocation.port});
     printError(text.message);
     for (const std::string& line : text.advice) io_.err << "  " << line << '\n';
     io_.err << std::flush;
@@ -132,51 +131,20 @@ TrackerConfig CommandLine::loadConfig(const Invocation& invocation)
 {
     const bool standardInput = invocation.file == QLatin1String(kStandardStream);
     const std::string file = standardInput ? "standard input" : bytesOf(invocation.file);
-    const std::string bytes =
-        standardInput ? std::string(std::istreambuf_iterator<char>(io_.in), std::istreambuf_iterator<char>())
-                      : namingFile(file, [&] { return loadConfigFileBytes(invocation.file); });
-    const TrackerConfig config = readConfigFile(bytes);
-    const ConfigFileShape shape = configFileShape(bytes);
-    // A file the write refuses is looked at as a whole first: every file of fewer lines lacks a
-    // value the write needs, and a file that is no text at all gets asked what it is.
-    std::optional<EConfigFieldError> fieldError;
+    OpenedConfiguration opened;
+    if (standardInput) {
+        opened.bytes.assign(std::istreambuf_iterator<char>(io_.in), std::istreambuf_iterator<char>());
+        opened.config = readConfigFile(opened.bytes);
+    } else {
+        opened = namingFile(file, [&] { return openConfiguration(invocation.file); });
+    }
+    // A file the write would fail on is refused before a byte goes out.
     try {
-        (void)plannedWriteCommands(config);
+        (void)plannedWriteCommands(opened.config);
     } catch (const EConfigFieldError& error) {
-        fieldError = error;
+        throw refusedFile(file, opened.bytes, error);
     }
-    if (!fieldError) return config;
-
-    const std::string question = " (is it an .orv file?)";
-    const std::string lines = std::to_string(kConfigFileLines);
-    if (shape.binary) {
-        const bool nul = bytes.substr(0, kTextCheckBytes).find('\0') != std::string::npos;
-        const char* const noEnd = bytes.size() <= kTextCheckBytes ? " has no line end" : " has no line end in its first 4 KiB";
-        throw ERefusedFile(file + (nul ? " holds a NUL byte" : noEnd) +
-                               "; a configuration file is " + lines + " lines of text" + question,
-                           {});
-    }
-    // LF-only ends matter where they made the read run lines together; an LF inside a field of
-    // a file whose lines all end in CR LF is only that field's own byte.
-    std::string hint;
-    if (shape.lfOnlyLines > 0 && shape.readLines < kConfigFileLines) {
-        hint = shape.lfOnlyLines == shape.lines ? std::string("Its lines end in LF alone")
-                                                : std::to_string(shape.lfOnlyLines) + " of its " +
-                                                      std::to_string(shape.lines) + " lines end in LF alone";
-        hint += ", and .orv lines end in CR LF: convert it first, e.g. with unix2dos or sed -i 's/$/\\r/'.";
-    }
-    // A stray 0x1A ends the data where it stands, so the lines counted before it are not the file's.
-    if (shape.lines < kConfigFileLines && shape.endMarkLine > 0)
-        throw ERefusedFile(file + " has a Ctrl-Z (byte 0x1A) in line " + std::to_string(shape.endMarkLine) +
-                               ", which ends the data there; a configuration file has " + lines + " lines" + question,
-                           hint);
-    if (shape.lines < kConfigFileLines)
-        throw ERefusedFile(file + " has " + std::to_string(shape.lines) + (shape.lines == 1 ? " line" : " lines") +
-                               "; a configuration file has " + lines + question,
-                           hint);
-    throw ERefusedFile(file + " line " + std::to_string(fieldError->lineIndex() + 1) + " (" +
-                           configLineName(fieldError->lineIndex()) + "): " + visibleBytes(fieldError->what()),
-                       hint);
+    return opened.config;
 }
 
 ReportCollector CommandLine::readWithProgress(TransferSession& session, CommandLoop& loop, const char* label)
@@ -187,16 +155,13 @@ ReportCollector CommandLine::readWithProgress(TransferSession& session, CommandL
 
 void CommandLine::saveRead(const ReportCollector& collector, const QString& path)
 {
-    // Checked and written as the window's Save As does it, so both give the same bytes.
-    checkConfigSavable(collector.config());
-    const std::string bytes = writeConfigFile(collector.config());
-    namingFile(bytesOf(path), [&] { saveConfigFileBytes(path, bytes); });
+    // Saved as the window's Save As saves, so both give the same bytes.
+    namingFile(bytesOf(path), [&] { saveConfiguration(path, collector.config()); });
 }
 
 void CommandLine::printConfig(const ReportCollector& collector)
 {
-    checkConfigSavable(collector.config());
-    const std::string bytes = writeConfigFile(collector.config());
+    const std::string bytes = savableConfigFileBytes(collector.config());
     io_.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     io_.out.flush();
 }
@@ -217,9 +182,7 @@ int CommandLine::readCommand(const Invocation& invocation, CommandLoop& loop)
         saveRead(collector, *invocation.output);
     } catch (const EFileError&) {
         // The read is not lost with the file: it goes where it would go without -o.
-        const std::string bytes = writeConfigFile(collector.config());
-        io_.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        io_.out.flush();
+        printConfig(collector);
         throw;
     }
     return kExitSuccess;
@@ -233,8 +196,15 @@ int CommandLine::writeCommand(const Invocation& invocation, CommandLoop& loop)
     TransferSession session(pacing_.periods);
     openTrackerLine(session, invocation.port, loop);
 
-    if (invocation.check) {
-        writeStage_ = WriteStage::Before;
+    // A failure goes on with the stage it came in, which tells what the tracker may hold.
+    const auto inStage = [](WriteStage stage, const auto& action) {
+        try {
+            return action();
+        } catch (...) {
+            throw WriteStageFailure{stage, std::current_exception()};
+        }
+    };
+    if (invocation.check) inStage(WriteStage::Before, [&] {
         if (invocation.backup) {
             try {
                 const ReportCollector backup = readWithProgress(session, loop, "backing up");
@@ -249,18 +219,15 @@ int CommandLine::writeCommand(const Invocation& invocation, CommandLoop& loop)
         } else {
             askForParameters(session, pacing_, loop);
         }
-    }
-
-    writeStage_ = WriteStage::Writing;
-    {
+    });
+    inStage(WriteStage::Writing, [&] {
         TerminalProgress progress(io_.err, io_.errIsTerminal, "writing", kTransferSteps);
         writeTracker(session, config, loop, progress);
-    }
+    });
     if (!invocation.check) return kExitSuccess;
 
-    writeStage_ = WriteStage::ReadingBack;
-    const ReportCollector collector = readWithProgress(session, loop, "checking");
-    writeStage_ = WriteStage::None;
+    const ReportCollector collector =
+        inStage(WriteStage::ReadingBack, [&] { return readWithProgress(session, loop, "checking"); });
     const std::vector<FieldDifference> differences = compareWithTracker(config, collector.reports());
     if (differences.empty()) return kExitSuccess;
     // Standard output holds the backup alone when it went there.

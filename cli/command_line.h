@@ -63,5 +63,4 @@ private:
     Pacing pacing_;
     CommandLoop* loop_ = nullptr;
     bool interrupted_ = false;
-    WriteStage writeStage_ = WriteStage::None;
 };

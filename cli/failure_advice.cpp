@@ -7,6 +7,8 @@
 #include "cli/report_collector.h"
 #include "cli/tracker_commands.h"
 #include "cli/visible_bytes.h"
+#include "core/config_file.h"
+#include "core/config_file_shape.h"
 #include "core/internal_error.h"
 #include "link/ecom_port.h"
 #include "link/port_names.h"
@@ -54,6 +56,14 @@ EWrittenDifferently::EWrittenDifferently(std::size_t differences, int fields)
 
 FailureText describeFailure(std::exception_ptr failure, const FailureContext& context)
 {
+    WriteStage stage = WriteStage::None;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const WriteStageFailure& inStage) {
+        stage = inStage.stage;
+        failure = inStage.failure;
+    } catch (...) {
+    }
     FailureText text;
     const auto advise = [&](std::string line) {
         if (!line.empty()) text.advice.push_back(std::move(line));
@@ -63,14 +73,14 @@ FailureText describeFailure(std::exception_ptr failure, const FailureContext& co
     } catch (const EComPort& error) {
         text.message = error.what();
         advise(linkErrorHelp(error.errorCode(), portDevicePath(context.port)));
-        if (error.operation() == ComPortOperation::Write) advise(writeStageAdvice(context.writeStage));
+        if (error.operation() == ComPortOperation::Write) advise(writeStageAdvice(stage));
     } catch (const ENoAnswer& error) {
         text.message = "No tracker answered on " + context.port + ": nothing was written";
         advise(echoAdvice(error.echo(), context.port));
     } catch (const EMissingReports& error) {
         text.message = error.what();
         advise(echoAdvice(error.echo(), context.port));
-        advise(writeStageAdvice(context.writeStage));
+        advise(writeStageAdvice(stage));
     } catch (const EWrittenDifferently& error) {
         text.message = error.what();
         advise(kPartlyWritten);
@@ -85,9 +95,43 @@ FailureText describeFailure(std::exception_ptr failure, const FailureContext& co
     } catch (const EOrvalloError& error) {
         // The line lost, an interruption, a file: the message says it all, the stage the rest.
         text.message = error.what();
-        advise(writeStageAdvice(context.writeStage));
+        advise(writeStageAdvice(stage));
     } catch (...) {
         text.message = failureMessage(std::current_exception());
     }
     return text;
+}
+
+ERefusedFile refusedFile(const std::string& file, std::string_view bytes, const EConfigFieldError& fieldError)
+{
+    const ConfigFileShape shape = configFileShape(bytes);
+    const std::string question = " (is it an .orv file?)";
+    const std::string lines = std::to_string(kConfigFileLines);
+    if (shape.notText != ConfigFileShape::NotText::No) {
+        const char* const why = shape.notText == ConfigFileShape::NotText::NulByte ? " holds a NUL byte"
+                                : bytes.size() <= kTextCheckBytes                 ? " has no line end"
+                                                                                  : " has no line end in its first 4 KiB";
+        return ERefusedFile(file + why + "; a configuration file is " + lines + " lines of text" + question, {});
+    }
+    // LF-only ends matter where they made the read run lines together; an LF inside a field of
+    // a file whose lines all end in CR LF is only that field's own byte.
+    std::string hint;
+    if (shape.lfOnlyLines > 0 && shape.readLines < kConfigFileLines) {
+        hint = shape.lfOnlyLines == shape.lines ? std::string("Its lines end in LF alone")
+                                                : std::to_string(shape.lfOnlyLines) + " of its " +
+                                                      std::to_string(shape.lines) + " lines end in LF alone";
+        hint += ", and .orv lines end in CR LF: convert it first, e.g. with unix2dos or sed -i 's/$/\\r/'.";
+    }
+    // A stray 0x1A ends the data where it stands, so the lines counted before it are not the file's.
+    if (shape.lines < kConfigFileLines && shape.endMarkLine > 0)
+        return ERefusedFile(file + " has a Ctrl-Z (byte 0x1A) in line " + std::to_string(shape.endMarkLine) +
+                                ", which ends the data there; a configuration file has " + lines + " lines" + question,
+                            hint);
+    if (shape.lines < kConfigFileLines)
+        return ERefusedFile(file + " has " + std::to_string(shape.lines) + (shape.lines == 1 ? " line" : " lines") +
+                                "; a configuration file has " + lines + question,
+                            hint);
+    return ERefusedFile(file + " line " + std::to_string(fieldError.lineIndex() + 1) + " (" +
+                            configLineName(fieldError.lineIndex()) + "): " + visibleBytes(fieldError.what()),
+                        hint);
 }

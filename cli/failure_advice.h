@@ -2,16 +2,25 @@
 
 #include <exception>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/invocation.h"
 #include "core/errors.h"
+#include "core/write_plan.h"
 
 // What a user reads when a command fails: the message (as the window's error box words it) and
 // lines of advice, from the failure and how far the command had gone.
 
 // How far a write has gone, for what its failure says about the tracker.
 enum class WriteStage { None, Before, Writing, ReadingBack };
+
+// A failure in a stage of a write, carried with the stage it happened in. Thrown only to reach
+// describeFailure, which tells the failure and what that stage has left on the tracker.
+struct WriteStageFailure {
+    WriteStage stage;
+    std::exception_ptr failure;
+};
 
 // A configuration file that a write cannot send as it stands; the message names the file (and
 // the line and field where one is at fault), and `hint` says more where the cause is plain.
@@ -33,7 +42,6 @@ public:
 struct FailureContext {
     Command command = Command::Help;
     std::string port;  // as given
-    WriteStage writeStage = WriteStage::None;
 };
 
 struct FailureText {
@@ -42,3 +50,8 @@ struct FailureText {
 };
 
 FailureText describeFailure(std::exception_ptr failure, const FailureContext& context);
+
+// Why a configuration file that a write cannot send is refused: the file as a whole when it is
+// no text, has too few lines or a stray Ctrl-Z, else the line and field at fault; with a hint
+// where LF-only line ends are the cause. `file` is the name as the user gave it.
+ERefusedFile refusedFile(const std::string& file, std::string_view bytes, const EConfigFieldError& fieldError);

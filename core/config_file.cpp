@@ -78,6 +78,12 @@ void checkConfigSavable(const TrackerConfig& config)
     }
 }
 
+std::string savableConfigFileBytes(const TrackerConfig& config)
+{
+    checkConfigSavable(config);
+    return writeConfigFile(config);
+}
+
 ConfigLines readConfigLines(std::string_view bytes)
 {
     ConfigLines lines;

@@ -32,6 +32,9 @@ std::string writeConfigFile(const TrackerConfig& config);
 // open differently from what was saved.
 void checkConfigSavable(const TrackerConfig& config);
 
+// The bytes a save writes, once checkConfigSavable has passed.
+std::string savableConfigFileBytes(const TrackerConfig& config);
+
 // The field a line holds, as a user names it: "slot 3 path", "TxDelay".
 std::string configLineName(int lineIndex);
 

@@ -6,8 +6,10 @@ ConfigFileShape configFileShape(std::string_view bytes)
 {
     ConfigFileShape shape;
     const std::string_view head = bytes.substr(0, kTextCheckBytes);
-    shape.binary = head.find('\0') != std::string_view::npos ||
-                   (!head.empty() && head.find_first_of("\r\n") == std::string_view::npos);
+    if (head.find('\0') != std::string_view::npos)
+        shape.notText = ConfigFileShape::NotText::NulByte;
+    else if (!head.empty() && head.find_first_of("\r\n") == std::string_view::npos)
+        shape.notText = ConfigFileShape::NotText::NoLineEnd;
 
     const std::size_t endMark = bytes.find(kEndOfData);
     const std::string_view data = bytes.substr(0, endMark);

@@ -13,8 +13,9 @@ struct ConfigFileShape {
     int lfOnlyLines = 0;
     // Lines as a read of the file counts them: only a CR ends one, so LF-only ends run together.
     int readLines = 0;
-    // A NUL byte, or no line end at all, in the first 4 KiB: not a text file.
-    bool binary = false;
+    // Not a text file: a NUL byte, or no line end at all, in the first 4 KiB.
+    enum class NotText { No, NulByte, NoLineEnd };
+    NotText notText = NotText::No;
     // The line, from 1, that holds the byte 0x1A ending the data; 0 where none does.
     int endMarkLine = 0;
 };

@@ -1,5 +1,3 @@
-#include <cxxabi.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -12,6 +10,7 @@
 
 #include "core/errors.h"
 #include "core/file_errors.h"
+#include "core/internal_error.h"
 #include "startup/utf8_locale.h"
 #include "storage/config_file_io.h"
 #include "ui/graphical_display.h"
@@ -21,18 +20,6 @@
 #include "ui/window_font.h"
 #include "ui/window_icon.h"
 #include "ui/x11_repaints.h"
-
-namespace {
-
-QString exceptionClassName(const std::exception& error)
-{
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(typeid(error).name(), nullptr, nullptr, &status),
-                                                std::free);
-    return QString::fromLatin1(status == 0 && name ? name.get() : typeid(error).name());
-}
-
-}  // namespace
 
 int main(int argc, char* argv[])
 {
@@ -72,7 +59,7 @@ int main(int argc, char* argv[])
         window = std::make_unique<TForm1>("COM1");
     } catch (const std::exception& error) {
         QMessageBox::critical(nullptr, QStringLiteral("Application Error"),
-                              exceptionClassName(error) + QStringLiteral(": ") + QString::fromLatin1(error.what()));
+                              QString::fromStdString(exceptionTypeName(error)) + QStringLiteral(": ") + QString::fromLatin1(error.what()));
         return 1;
     }
     // Centred on the screen, as the window has always opened.

@@ -10,7 +10,7 @@
 #include <QRadioButton>
 
 #include "core/config_file.h"
-#include "storage/config_file_io.h"
+#include "storage/configuration_files.h"
 #include "ui/accessible_names.h"
 #include "ui/caption_layout.h"
 #include "ui/centred_message_box.h"
@@ -206,9 +206,7 @@ void TForm1::ShraniKot1Click()
     if (!path) return;
     // One snapshot of the fields, taken after the dialog closed: timer steps and reports may
     // have changed them while it was open.
-    const TrackerConfig snapshot = config.readConfig();
-    checkConfigSavable(snapshot);
-    saveConfigFileBytes(*path, writeConfigFile(snapshot));
+    saveConfiguration(*path, config.readConfig());
 }
 
 void TForm1::Odpri1Click()
@@ -221,8 +219,7 @@ void TForm1::Odpri1Click()
 void TForm1::openFile(const QString& path)
 {
     // Every line is read before any field changes, so a failed read leaves the window as it was.
-    const TrackerConfig opened = readConfigFile(loadConfigFileBytes(path));
-    config.setConfig(opened);
+    config.setConfig(openConfiguration(path).config);
 }
 
 // Only a drag that carries exactly one local file is taken; anything else is refused at the

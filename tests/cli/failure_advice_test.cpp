@@ -13,7 +13,10 @@ namespace {
 
 TEST(FailureAdvice, AFailureThatIsNotTheUsersIsToldAsAnInternalError)
 {
-    const FailureContext writing{Command::Write, "ttyUSB0", WriteStage::Writing};
+    const FailureContext writing{Command::Write, "ttyUSB0"};
+    const auto whileWriting = [](std::exception_ptr failure) {
+        return std::make_exception_ptr(WriteStageFailure{WriteStage::Writing, failure});
+    };
     const struct {
         const char* name;
         std::exception_ptr failure;
@@ -25,7 +28,10 @@ TEST(FailureAdvice, AFailureThatIsNotTheUsersIsToldAsAnInternalError)
         {"out of range", std::make_exception_ptr(std::out_of_range("basic_string::substr")),
          "Internal error (std::out_of_range): basic_string::substr", {}},
         {"no exception class", std::make_exception_ptr(42), "Internal error (an exception of unknown type)", {}},
-        {"the program's own", std::make_exception_ptr(EFileError("club.orv: File not found")), "club.orv: File not found",
+        {"logic error while writing", whileWriting(std::make_exception_ptr(std::logic_error("x"))),
+         "Internal error (std::logic_error): x", {}},
+        {"the program's own while writing", whileWriting(std::make_exception_ptr(EFileError("club.orv: File not found"))),
+         "club.orv: File not found",
          {"The tracker may hold part of the new configuration: write it again."}},
     };
     for (const auto& row : rows) {

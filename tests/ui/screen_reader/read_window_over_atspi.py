@@ -171,8 +171,13 @@ def wait_for(condition, what, deadline_s=DEADLINE_S, failures=None):
     return None
 
 
+# Newer at-spi2-core (Debian 13's) names the push-button role "button".
+ROLE_NAMES = {"button": "push button"}
+
+
 def role_of(accessible):
-    return accessible.getRoleName()
+    name = accessible.getRoleName()
+    return ROLE_NAMES.get(name, name)
 
 
 def walk(accessible, depth=0):
