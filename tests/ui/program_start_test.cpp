@@ -214,6 +214,9 @@ TEST_F(ProgramStartTest, FileThatCannotBeOpenedGivesOpensBoxOverTheDefaults)
 // goes and the program ends as after any close, with status 0.
 TEST_F(ProgramStartTest, AFailingCloseEndsTheProgramWithStatusZeroAfterItsBox)
 {
+    // The window's port must be open to fail its purge: the line of the test's own goes in place
+    // of COM1's device, which a build root without the machine's /dev does not have.
+    if (::access("/dev/ttyS0", F_OK) != 0) GTEST_SKIP() << "no /dev/ttyS0 to put a line of the test's own in place of";
     QProcessEnvironment failingClose;
     failingClose.insert("ORVALLO_WINDOW_PROBE_FAILING_CLOSE", "1");
     start({}, nullptr, failingClose);

@@ -253,6 +253,11 @@ def main():
     if missing:
         skip(f"not installed: {', '.join(missing)} (scripts/install-deps installs them)")
 
+    # The read needs the window's own line in place of COM1's device, which a build root without
+    # the machine's /dev does not have.
+    if not os.path.exists("/dev/ttyS0"):
+        skip("no /dev/ttyS0 to put a line of the test's own in place of, for the window's read")
+
     folder = tempfile.mkdtemp(prefix="orvallo-atspi-")
     session = Session(folder)
     failures = []
