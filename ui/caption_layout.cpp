@@ -28,7 +28,8 @@ std::optional<int> rightNeighbourEdge(const QLabel* label)
 }
 
 // A caption of plain text on one line, with no frame, margin, indent or mnemonic: every caption
-// of the form. A caption that names its field (a buddy) draws the same while its text has no "&". QLabel lays such a text out three times for its size hints, once is enough.
+// of the form. A caption that names its field (a buddy) draws the same while its text has no
+// "&". QLabel lays such a text out three times for its size hints, once is enough.
 bool isPlainCaption(const QLabel* label)
 {
     const QString text = label->text();
