@@ -15,7 +15,8 @@ inline constexpr int kConfigFileLines = kConfigFieldCount;
 // A Ctrl-Z (0x1A) ends a file's data, as it did on the systems the format comes from.
 inline constexpr char kEndOfData = 0x1A;
 // The bytes that end a line's text: a carriage return or the end of the data.
-inline constexpr std::string_view kLineTextEnds("\r\x1a", 2);
+inline constexpr char kLineTextEndBytes[] = {'\r', kEndOfData};
+inline constexpr std::string_view kLineTextEnds(kLineTextEndBytes, sizeof kLineTextEndBytes);
 inline constexpr int kSlotLines = kSlotFields;  // path, frequency, modulation
 
 // The index of a slot's first (path) line; kSlotCount gives the interval line.
