@@ -276,6 +276,10 @@ def main():
         program_env.update({"QT_QPA_PLATFORM": "xcb", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
                             "QT_ACCESSIBILITY": "1"})
         window_program = session.start([launcher, os.ttyname(slave), program], env=program_env)
+        # Seen rarely under load: the program finds no X server on a display that took the test's
+        # own connection a moment before. That is the X server's start, not the program's, so the
+        # program is started again, twice at most.
+        restarts = [2]
 
         def program_log():
             with open(os.path.join(folder, os.path.basename(launcher) + ".log"), errors="replace") as log:
@@ -284,9 +288,14 @@ def main():
                 return text + "\nXvfb:\n" + log.read()
 
         def window():
+            nonlocal window_program
             if window_program.poll() is not None:
                 if window_program.returncode == 125:
                     skip("the program could not be given a line of its own: " + program_log().strip())
+                if restarts[0] > 0 and "could not connect to display" in program_log():
+                    restarts[0] -= 1
+                    window_program = session.start([launcher, os.ttyname(slave), program], env=program_env)
+                    return None
                 sys.exit(f"FAIL: the program ended with {window_program.returncode}:\n" + program_log())
             desktop = pyatspi.Registry.getDesktop(0)
             for i in range(desktop.childCount):
