@@ -275,6 +275,11 @@ def main():
         program_env = dict(env)
         program_env.update({"QT_QPA_PLATFORM": "xcb", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
                             "QT_ACCESSIBILITY": "1"})
+        # The X keyboard library (libxkbcommon-x11) copies names with strndup by their length, with
+        # no NUL in reach, which AddressSanitizer's strict string checks take for an overrun. In a
+        # sanitizer build the program runs without those checks; every other check stays.
+        if "ASAN_OPTIONS" in program_env:
+            program_env["ASAN_OPTIONS"] += ":strict_string_checks=0"
         window_program = session.start([launcher, os.ttyname(slave), program], env=program_env)
         # Seen rarely under load: the program finds no X server on a display that took the test's
         # own connection a moment before. That is the X server's start, not the program's, so the
