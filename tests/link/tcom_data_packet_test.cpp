@@ -20,6 +20,11 @@ struct Framer {
         framer.OnPacket = [this](const std::string& packet) { packets.push_back(packet); };
         if (setStrings) frameTrackerPackets(framer);
     }
+    // The framer as the window sets it, after these chunks.
+    explicit Framer(const std::vector<std::string>& chunks) : Framer()
+    {
+        for (const std::string& chunk : chunks) framer.handleChunk(chunk);
+    }
 };
 
 TEST(TComDataPacket, CutsPacketsFromDollarToLineFeed)
@@ -60,8 +65,7 @@ TEST(TComDataPacket, CutsPacketsFromDollarToLineFeed)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        Framer f;
-        for (const std::string& chunk : row.chunks) f.framer.handleChunk(chunk);
+        const Framer f(row.chunks);
         EXPECT_EQ(f.packets, row.packets);
         EXPECT_EQ(f.framer.buffer(), row.buffer);
         EXPECT_EQ(f.framer.inPacket(), row.inPacket);
@@ -126,8 +130,7 @@ TEST(TComDataPacket, KeepsAParameterReportWholePastALineFeedAmongItsValues)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        Framer f;
-        for (const std::string& chunk : row.chunks) f.framer.handleChunk(chunk);
+        const Framer f(row.chunks);
         EXPECT_EQ(f.packets, row.packets);
         EXPECT_EQ(f.framer.buffer(), row.buffer);
     }
