@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "core/message_format.h"
+#include "core/parameter_report_shape.h"
 #include "core/path_codec.h"
 
 namespace {
@@ -17,17 +18,6 @@ bool isWholeSlotReport(std::string_view text)
     return text[hash] == '#' && text.back() == '\r';
 }
 
-// The head, three version characters without a "$", the ten value bytes (any bytes), and at most
-// one carriage return after them. A report that broke off and ran into another "$" sentence is
-// longer or has a "$" where the version stands.
-bool isWholeParameterReport(std::string_view text)
-{
-    if (!text.starts_with(kParameterReportHead)) return false;
-    if (text.size() != kMinParameterReportSize && !(text.size() == kMinParameterReportSize + 1 && text.back() == '\r'))
-        return false;
-    return text.substr(kMessageHeadSize, kVersionBytes).find('$') == std::string_view::npos;
-}
-
 // The whole parameter report that `body` ends with, if any: its last 20 bytes when they are one
 // with a carriage return, or else its last 19. The head cannot stand at both places ("$" is not "Q").
 std::optional<std::string_view> trailingParameterReport(std::string_view body)
@@ -35,7 +25,7 @@ std::optional<std::string_view> trailingParameterReport(std::string_view body)
     for (const std::size_t size : {kMinParameterReportSize + 1, kMinParameterReportSize}) {
         if (body.size() < size) continue;
         const std::string_view tail = body.substr(body.size() - size);
-        if (isWholeParameterReport(tail)) return tail;
+        if (isWholeParameterReportText(tail)) return tail;
     }
     return std::nullopt;
 }
@@ -44,7 +34,7 @@ std::optional<std::string_view> trailingParameterReport(std::string_view body)
 
 bool isWholeReport(std::string_view text)
 {
-    return isWholeSlotReport(text) || isWholeParameterReport(text);
+    return isWholeSlotReport(text) || isWholeParameterReportText(text);
 }
 
 std::string trimPacket(std::string_view packet)

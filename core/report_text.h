@@ -12,8 +12,8 @@
 // a whole report by its structure:
 //   - a slot report: "$QVCR", a digit 0..7, k >= 1 seven-byte address fields, "#", six
 //     frequency characters and a carriage return as its last byte (14 + 7k bytes);
-//   - a parameter report: "$QVPAR", three version characters none of which is "$", the ten
-//     value bytes, and at most one carriage return after them (19 or 20 bytes).
+//   - a parameter report: "$QVPAR", three version characters that are neither control bytes nor
+//     "$", the ten value bytes, and at most one carriage return after them (19 or 20 bytes).
 // Otherwise (a report that lost its tail on the line and ran into another "$" sentence, or no
 // report at all) it starts at the last "$" after the first byte, or at the first byte.
 std::string trimPacket(std::string_view packet);

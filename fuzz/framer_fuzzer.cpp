@@ -2,8 +2,9 @@
 // port hands them over, then every packet through trimPacket and both report parsers.
 //
 // Input: byte 0, bits 0-2: how many chunk-size bytes follow (0: the stream goes as one chunk);
-// bit 3: sizes count in steps of 16 bytes instead of 1. Each size byte v gives a chunk of v + 1
-// bytes (16 (v + 1) with bit 3), used in turn and again from the first. The rest is the stream.
+// bit 3: sizes count in steps of 16 bytes instead of 1; bit 4: the line goes quiet after each
+// chunk. Each size byte v gives a chunk of v + 1 bytes (16 (v + 1) with bit 3), used in turn and
+// again from the first. The rest is the stream.
 
 #include <algorithm>
 #include <cstddef>
@@ -24,9 +25,11 @@ constexpr std::size_t kBufferLimit = 1024;
 // The framing written as a byte-at-a-time machine over the whole stream, independent of how
 // TComDataPacket searches its buffer. What the framer holds is always the stream's bytes from
 // `heldFrom` to the end of the chunks so far: noise waits there until a "$" drops it, a packet
-// grows there until its line feed. A "$QVPAR" in a packet, unless it stands among the 13 bytes
-// after an earlier one, makes a line feed among its own 13 bytes after it part of the packet.
-// Only at the end of a chunk does a held run of 1024 bytes or more go.
+// grows there until it ends. A packet ends at its first line feed unless a "$QVPAR" before that
+// line feed heads a whole parameter report: then at that report's end. Heads are judged in turn,
+// each as soon as a byte shows it is not whole, or once its end has come (or, with the line quiet,
+// at once); when none is whole, the bytes after the first line feed are framed again. Only at the
+// end of a chunk does a held run of 1024 bytes or more go.
 class ReferenceFramer {
 public:
     explicit ReferenceFramer(std::string_view stream) : stream_(stream) {}
@@ -35,42 +38,102 @@ public:
     bool inPacket = false;
     bool overflowed = false;
 
-    void handleChunk(std::size_t length)
+    void handleChunk(std::size_t length, bool quietAfter)
     {
-        const std::size_t end = fed_ + length;
-        for (; fed_ < end; ++fed_) {
-            const char c = stream_[fed_];
-            if (!inPacket) {
-                if (c == '$') {
-                    heldFrom_ = fed_;
-                    inPacket = true;
-                    runEnd_ = 0;
-                }
-                continue;
-            }
-            // A "$QVPAR" that ends with this byte, within the packet and after any run.
-            if (fed_ >= heldFrom_ + 5 && fed_ - 5 >= runEnd_ && stream_.substr(fed_ - 5, 6) == "$QVPAR")
-                runEnd_ = fed_ + 1 + 13;
-            if (c == '\n' && fed_ >= runEnd_) {
-                packets.push_back(stream_.substr(heldFrom_, fed_ + 1 - heldFrom_));
-                heldFrom_ = fed_ + 1;
-                inPacket = false;
-            }
+        end_ += length;
+        run(false);
+        if (quietAfter) run(true);
+    }
+
+    std::string_view held() const { return stream_.substr(heldFrom_, end_ - heldFrom_); }
+
+private:
+    static constexpr std::size_t kNone = std::string_view::npos;
+
+    enum class Verdict { Waiting, NotWhole, Whole };
+
+    // The head at `head` judged on the bytes that have come: version bytes at 7 to 9 that are
+    // printable and not "$", then the line feed at position 20, or CR at 20 and the line feed at 21.
+    Verdict judge(std::size_t head, std::size_t& reportEnd) const
+    {
+        for (std::size_t i = 6; i < 9; ++i) {
+            if (head + i >= end_) return Verdict::Waiting;
+            const auto c = static_cast<unsigned char>(stream_[head + i]);
+            if (c < 0x20 || c == 0x7f || c == '$') return Verdict::NotWhole;
         }
-        if (fed_ - heldFrom_ >= kBufferLimit) {
-            heldFrom_ = fed_;
+        if (head + 19 >= end_) return Verdict::Waiting;
+        if (stream_[head + 19] == '\n') {
+            reportEnd = head + 20;
+            return Verdict::Whole;
+        }
+        if (stream_[head + 19] != '\r') return Verdict::NotWhole;
+        if (head + 20 >= end_) return Verdict::Waiting;
+        if (stream_[head + 20] != '\n') return Verdict::NotWhole;
+        reportEnd = head + 21;
+        return Verdict::Whole;
+    }
+
+    void emit(std::size_t packetEnd)
+    {
+        packets.push_back(stream_.substr(heldFrom_, packetEnd - heldFrom_));
+        heldFrom_ = scan_ = packetEnd;
+        inPacket = false;
+        heads_.clear();
+        stop_ = kNone;
+    }
+
+    // Judges the heads in turn; true when a packet ended.
+    bool decide(bool quiet)
+    {
+        while (!heads_.empty()) {
+            std::size_t reportEnd = 0;
+            const Verdict verdict = judge(heads_.front(), reportEnd);
+            if (verdict == Verdict::Whole) {
+                emit(reportEnd);
+                return true;
+            }
+            if (verdict == Verdict::Waiting && !quiet) return false;
+            heads_.erase(heads_.begin());
+        }
+        if (stop_ == kNone) return false;
+        emit(stop_ + 1);
+        return true;
+    }
+
+    void step(std::size_t at, bool quiet)
+    {
+        const char c = stream_[at];
+        if (!inPacket) {
+            if (c != '$') return;
+            heldFrom_ = at;
+            inPacket = true;
+        }
+        // A "$QVPAR" that ends with this byte, within the packet and before its first line feed.
+        if (stop_ == kNone && at >= heldFrom_ + 5 && stream_.substr(at - 5, 6) == "$QVPAR") heads_.push_back(at - 5);
+        if (c == '\n' && at > heldFrom_ && stop_ == kNone) stop_ = at;
+        decide(quiet);
+    }
+
+    void run(bool quiet)
+    {
+        do {
+            while (scan_ < end_) step(scan_++, quiet);
+        } while (inPacket && decide(quiet));
+        if (end_ - heldFrom_ >= kBufferLimit) {
+            heldFrom_ = scan_ = end_;
             inPacket = false;
             overflowed = true;
+            heads_.clear();
+            stop_ = kNone;
         }
     }
 
-    std::string_view held() const { return stream_.substr(heldFrom_, fed_ - heldFrom_); }
-
-private:
     std::string_view stream_;
-    std::size_t fed_ = 0;
+    std::size_t end_ = 0;       // the bytes of the chunks so far
+    std::size_t scan_ = 0;      // the next byte to look at
     std::size_t heldFrom_ = 0;
-    std::size_t runEnd_ = 0;  // a line feed before this stream position is inside a parameter report
+    std::vector<std::size_t> heads_;  // heads before the first line feed, not yet judged
+    std::size_t stop_ = kNone;        // the packet's first line feed
 };
 
 struct Framed {
@@ -81,7 +144,7 @@ struct Framed {
 // Feeds the stream in chunks of the given lengths to TComDataPacket and to the reference side by
 // side; after every chunk both hold as many bytes in the same state and have delivered as many
 // packets; in the end the same bytes and the same packets.
-Framed frame(std::string_view stream, const std::vector<std::size_t>& chunkLengths)
+Framed frame(std::string_view stream, const std::vector<std::size_t>& chunkLengths, bool quietAfterEach)
 {
     TComDataPacket framer;
     frameTrackerPackets(framer);
@@ -92,7 +155,8 @@ Framed frame(std::string_view stream, const std::vector<std::size_t>& chunkLengt
     std::size_t pos = 0;
     for (const std::size_t length : chunkLengths) {
         framer.handleChunk(stream.substr(pos, length));
-        reference.handleChunk(length);
+        if (quietAfterEach) framer.lineWentQuiet();
+        reference.handleChunk(length, quietAfterEach);
         pos += length;
         require(framer.buffer().size() == reference.held().size(), "buffer after a chunk as long as the reference's");
         require(framer.inPacket() == reference.inPacket, "in-packet state after a chunk as the reference");
@@ -104,26 +168,40 @@ Framed frame(std::string_view stream, const std::vector<std::size_t>& chunkLengt
     return {packets, reference.overflowed};
 }
 
+bool wholeReportReference(std::string_view text);
+
 void checkPacket(std::string_view packet)
 {
     require(packet.size() >= 2, "a packet holds at least \"$\" and the line feed");
     require(packet.front() == '$', "a packet begins with \"$\"");
     require(packet.back() == '\n', "a packet ends with a line feed");
-    // A line feed before the last byte stands among the 13 bytes after a "$QVPAR".
-    for (std::size_t at = packet.find('\n'); at + 1 < packet.size(); at = packet.find('\n', at + 1)) {
-        const std::size_t head = packet.rfind("$QVPAR", at);
-        require(head != std::string_view::npos && at - head < 6 + 13, "an early line feed only inside a parameter report");
+    // A line feed before the last byte stands inside the whole parameter report the packet ends
+    // with, and that report's head comes before the packet's first line feed.
+    const std::size_t first = packet.find('\n');
+    if (first + 1 < packet.size()) {
+        bool covered = false;
+        for (const std::size_t size : {21u, 20u}) {
+            if (packet.size() < size) continue;
+            const std::size_t head = packet.size() - size;
+            covered = covered || (head < first && wholeReportReference(packet.substr(head, size - 1)));
+        }
+        require(covered, "an early line feed only inside the whole parameter report that ends the packet");
     }
 }
 
 // Whether the text from a "$QV" is a whole report, judged byte by byte: a slot report is "$QVCR",
 // a digit 0..7, one or more seven-byte fields, "#", six bytes and a CR (14 + 7k bytes); a
-// parameter report is "$QVPAR", three bytes other than "$", ten bytes, and a CR or nothing.
+// parameter report is "$QVPAR", three printable bytes other than "$", ten bytes, and a CR or
+// nothing.
 bool wholeReportReference(std::string_view text)
 {
+    const auto versionByte = [&text](std::size_t i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        return c >= 0x20 && c != 0x7f && c != '$';
+    };
     if (text.substr(0, 6) == "$QVPAR")
-        return (text.size() == 19 || (text.size() == 20 && text[19] == '\r')) && text[6] != '$' && text[7] != '$' &&
-               text[8] != '$';
+        return (text.size() == 19 || (text.size() == 20 && text[19] == '\r')) && versionByte(6) && versionByte(7) &&
+               versionByte(8);
     if (text.size() < 21 || text.substr(0, 5) != "$QVCR" || text[5] < '0' || text[5] > '7') return false;
     for (std::size_t k = 1; 14 + 7 * k <= text.size(); ++k)
         if (14 + 7 * k == text.size()) return text[6 + 7 * k] == '#' && text[13 + 7 * k] == '\r';
@@ -199,14 +277,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         chunkLengths.push_back(length);
         pos += length;
     }
-    const Framed chunked = frame(stream, chunkLengths);
+    const bool quiet = (head & 0x10u) != 0;
+    const Framed chunked = frame(stream, chunkLengths, quiet);
 
-    // Chunking changes nothing as long as no buffer reaches the limit; when one does, where the
-    // chunks end decides what is dropped.
+    // Chunking changes nothing as long as no buffer reaches the limit and the line never goes
+    // quiet between chunks; when one does, where the chunks end decides what is dropped.
     std::vector<std::size_t> whole;
     if (!stream.empty()) whole.push_back(stream.size());
-    const Framed inOne = frame(stream, whole);
-    if (!chunked.overflowed && !inOne.overflowed)
+    const Framed inOne = frame(stream, whole, false);
+    if (!quiet && !chunked.overflowed && !inOne.overflowed)
         require(chunked.packets == inOne.packets, "the same packets whatever the chunking");
 
     // Each packet goes on as the response handler takes it: cut to its last report, then offered

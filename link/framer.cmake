@@ -3,3 +3,5 @@
 add_library(orvallo_framer STATIC ${CMAKE_CURRENT_LIST_DIR}/tcom_data_packet.cpp)
 target_include_directories(orvallo_framer PUBLIC ${CMAKE_CURRENT_LIST_DIR}/..)
 set_target_properties(orvallo_framer PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+# What a whole parameter report looks like is the core library's decision.
+target_link_libraries(orvallo_framer PUBLIC orvallo_core)

@@ -8,9 +8,16 @@ TrackerLine::TrackerLine()
     framer_.OnPacket = [this](const std::string& packet) {
         if (reportHandler_) reportHandler_(handlePacket(packet));
     };
+    quiet_.setSingleShot(true);
+    quiet_.setInterval(kQuietAfter);
+    QObject::connect(&quiet_, &QTimer::timeout, &port_, [this] { framer_.lineWentQuiet(); });
     port_.OnReceived = [this](std::string_view chunk) {
         if (observe_) observe_(chunk);
         framer_.handleChunk(chunk);
+        if (framer_.awaitingMessageEnd())
+            quiet_.start();
+        else
+            quiet_.stop();
     };
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
+
+#include <QTimer>
 
 #include "core/report_handling.h"
 #include "link/tcom_data_packet.h"
@@ -25,9 +28,14 @@ public:
     TComPort& port() { return port_; }
     TComDataPacket& framer() { return framer_; }
 
+    // How long the line stays quiet before a parameter report whose end has not come is taken as
+    // broken off: a whole one (21 bytes, 44 ms at 4800 baud) arrives well within it.
+    static constexpr std::chrono::milliseconds kQuietAfter{200};
+
 private:
     std::function<void(std::string_view chunk)> observe_;
     std::function<void(const ReportEffect& effect)> reportHandler_;
     TComDataPacket framer_;
+    QTimer quiet_;  // runs only while the framer waits for a report's end
     TComPort port_;  // after the framer: it goes first, so no chunk reaches a framer that is gone
 };

@@ -120,7 +120,7 @@ TEST(TComDataPacket, KeepsAParameterReportWholePastALineFeedAmongItsValues)
         {"split inside the head", {"$QVP", "AR107\n\n/>/R/[/b\r\n"}, {"$QVPAR107\n\n/>/R/[/b\r\n"}, ""},
         {"followed by another report", {"$QVPAR107\n2/>/R/[/b\r\n" + slot}, {"$QVPAR107\n2/>/R/[/b\r\n", slot}, ""},
         {"after noise and a broken report", {"xx$QVCR1AP$QVPAR107\n2/>/R/[/b\r\n"}, {"$QVCR1AP$QVPAR107\n2/>/R/[/b\r\n"}, ""},
-        {"broken off before a line feed, then a slot report", {"$QVPAR10\n" + slot}, {"$QVPAR10\n" + slot}, ""},
+        {"broken off before a line feed, then a slot report", {"$QVPAR10\n" + slot}, {"$QVPAR10\n", slot}, ""},
         // A head spelled by the values is one of the report's bytes, not a report of its own.
         {"values spell the head", {"$QVPAR107$QVPAR\n\n/b\r\n$A\n"}, {"$QVPAR107$QVPAR\n\n/b\r\n", "$A\n"}, ""},
         {"slot report ends at its first line feed", {"$QVCR0\nAB\n"}, {"$QVCR0\n"}, "AB\n"},
@@ -134,6 +134,64 @@ TEST(TComDataPacket, KeepsAParameterReportWholePastALineFeedAmongItsValues)
         EXPECT_EQ(f.packets, row.packets);
         EXPECT_EQ(f.framer.buffer(), row.buffer);
     }
+}
+
+// Only a parameter report whole by its shape keeps the line feeds among its bytes: one that broke
+// off ends at its first line feed like any other message, and a head among its bytes, or after
+// that line feed, starts a packet of its own. Each row ends with the line going quiet.
+TEST(TComDataPacket, EndsABrokenOffParameterReportAtItsFirstLineFeed)
+{
+    const std::string whole30 = "$QVPAR107\n2/>/R/[/b\r\n";  // interval byte 10: 30 s
+    const struct {
+        std::string name;
+        std::vector<std::string> chunks;
+        std::vector<std::string> packets;
+    } rows[] = {
+        {"two broken-off reports, each ending its line", {"$QVPAR81\n$QVPAR322]\n"}, {"$QVPAR81\n", "$QVPAR322]\n"}},
+        {"the request echoed, then a line", {"$QVPAR\n", "hello world!\r\n"}, {"$QVPAR\n"}},
+        {"echoed requests", {"$QVPAR\n$QVCR0\n$QVCR1\n"}, {"$QVPAR\n", "$QVCR0\n", "$QVCR1\n"}},
+        {"a report cut short, then a whole one with a line feed in its values",
+         {"$QVPAR107\x0f" "2/>/R\r\n" + whole30}, {"$QVPAR107\x0f" "2/>/R\r\n", whole30}},
+        {"the same, one byte a chunk", [&] {
+             std::vector<std::string> bytes;
+             for (const char c : "$QVPAR107\x0f" "2/>/R\r\n" + whole30) bytes.push_back(std::string(1, c));
+             return bytes;
+         }(), {"$QVPAR107\x0f" "2/>/R\r\n", whole30}},
+        {"a carriage return without its line feed at the end", {"$QVPAR107" + std::string(10, 'x') + "\rY\n"},
+         {"$QVPAR107" + std::string(10, 'x') + "\rY\n"}},
+        {"a control byte among the version", {"$QVPAR1\r7\n2/>/R/[/b\r\n"}, {"$QVPAR1\r7\n"}},
+        {"a head inside a broken one's values, whole itself", {"$QVPAR107ab$QVPAR107\n2/>/R/[/b\r\n"},
+         {"$QVPAR107ab$QVPAR107\n2/>/R/[/b\r\n"}},
+        {"a broken-off report that the line leaves waiting", {"$QVPAR107\nab"}, {"$QVPAR107\n"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Framer f(row.chunks);
+        f.framer.lineWentQuiet();
+        EXPECT_EQ(f.packets, row.packets);
+        EXPECT_FALSE(f.framer.awaitingMessageEnd());
+    }
+}
+
+// A report whose end has not come waits for it as long as the line brings bytes; the quiet tells
+// the framer that it will not come.
+TEST(TComDataPacket, WaitsForAParameterReportsEndUntilTheLineGoesQuiet)
+{
+    Framer f(std::vector<std::string>{"$QVPAR322]\n"});
+    EXPECT_TRUE(f.packets.empty());
+    EXPECT_TRUE(f.framer.awaitingMessageEnd());
+    f.framer.handleChunk("abc");
+    EXPECT_TRUE(f.packets.empty());
+    f.framer.lineWentQuiet();
+    EXPECT_EQ(f.packets, std::vector<std::string>{"$QVPAR322]\n"});
+    EXPECT_EQ(f.framer.buffer(), "abc");
+    EXPECT_FALSE(f.framer.awaitingMessageEnd());
+
+    // Quiet with nothing waiting changes nothing; a report that is whole needs no quiet.
+    Framer g(std::vector<std::string>{"$QVPAR107\n2/>/R/[/b\r", "\n$QV"});
+    g.framer.lineWentQuiet();
+    EXPECT_EQ(g.packets, std::vector<std::string>{"$QVPAR107\n2/>/R/[/b\r\n"});
+    EXPECT_EQ(g.framer.buffer(), "$QV");
 }
 
 // Bytes that arrive before the window has set both strings are not framed and not kept.
