@@ -125,6 +125,43 @@ TEST_F(HostileLineTest, EveryByteValueInEveryValuePositionOfAReport)
     EXPECT_TRUE(errors.empty());
 }
 
+// Parts of parameter reports never add up to one that reaches the fields: each line is shown on
+// its own, a report that broke off before its end shows once the line has gone quiet, and a whole
+// report after a broken one still applies.
+TEST_F(HostileLineTest, BrokenOffParameterReportsReachNoField)
+{
+    const std::string whole30 = "$QVPAR107\n2/>/R/[/b\r\n";  // interval byte 10: 30 s
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> shown;
+        std::string interval;
+    } rows[] = {
+        {"two broken-off reports", "$QVPAR81\n$QVPAR322]\n", {"$QVPAR81", "$QVPAR322]"}, "45"},
+        {"an echoed request, then a line", "$QVPAR\nhello world!\r\n", {"$QVPAR"}, "45"},
+        {"echoed requests", "$QVPAR\n$QVCR0\n$QVCR1\n", {"$QVPAR", "$QVCR0", "$QVCR1"}, "45"},
+        {"a report cut short, then a whole one", "$QVPAR107\x0f" "2/>/R\r\n" + whole30,
+         {"$QVPAR107\x0f" "2/>/R\r", whole30.substr(0, whole30.size() - 1)}, "30"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        config().setParameters(defaultTrackerConfig().parameters);
+        ui().Edit28->setText(QStringLiteral("Monitor"));
+        std::vector<std::string> shown;
+        const QMetaObject::Connection watch = QObject::connect(
+            ui().Edit28, &QLineEdit::textChanged, [&shown](const QString& text) { shown.push_back(toBytes(text)); });
+        deliver(row.bytes);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown.size() >= row.shown.size(); }, 3000));
+        QObject::disconnect(watch);
+        EXPECT_EQ(shown, row.shown);
+        TrackerParameters expected = defaultTrackerConfig().parameters;
+        expected.beaconInterval = row.interval;
+        expected.txDelay = "50";
+        EXPECT_EQ(config().readParameters(), expected);
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(HostileLineTest, TheLineClosedMidPacketEndsQuietly)
 {
     deliver("$QVPAR107\x0f"s);
