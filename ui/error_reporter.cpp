@@ -23,14 +23,22 @@ QString ErrorReporter::title()
     return QString::fromStdString(applicationTitle(path.toStdString()));
 }
 
-void ErrorReporter::present(const QString& message)
+void ErrorReporter::present(const QString& message, bool failure)
 {
-    const QString text = fromBytes(errorBoxText(toBytes(message)));
+    // Through UTF-8, which keeps the window's own letters (č, š, ž) that Latin-1 lacks; the "."
+    // rule comes out the same, as every byte of a letter beyond ASCII sorts after ".".
+    const QByteArray utf8 = message.toUtf8();
+    const QString text = QString::fromStdString(errorBoxText(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size()))));
     if (presenter_) {
         presenter_(title(), text);
         return;
     }
-    showErrorBox(boxParent_.data(), title(), text);
+    if (failure) {
+        showErrorBox(boxParent_.data(), title(), text);
+        return;
+    }
+    QMessageBox box(QMessageBox::Information, title(), text, QMessageBox::Ok, boxParent_.data());
+    box.exec();
 }
 
 void ErrorReporter::showErrorBox(QWidget* parent, const QString& caption, const QString& text)
@@ -42,6 +50,11 @@ void ErrorReporter::showErrorBox(QWidget* parent, const QString& caption, const 
 void ErrorReporter::report(const QString& message)
 {
     QMetaObject::invokeMethod(&queue_, [this, message] { present(message); }, Qt::QueuedConnection);
+}
+
+void ErrorReporter::inform(const QString& message)
+{
+    QMetaObject::invokeMethod(&queue_, [this, message] { present(message, false); }, Qt::QueuedConnection);
 }
 
 namespace {

@@ -53,6 +53,9 @@ public:
 
     // Queues the box for `message`; it shows as soon as the event loop runs again.
     void report(const QString& message);
+    // The same for a result that is no failure (a check that found everything as it should be):
+    // the box shows the information icon in place of the error icon.
+    void inform(const QString& message);
     // The same for a failure caught elsewhere (a transfer's tick): its message as run() shows it.
     void report(std::exception_ptr failure);
 
@@ -60,7 +63,7 @@ public:
     static void showErrorBox(QWidget* parent, const QString& caption, const QString& text);
 
 private:
-    void present(const QString& message);
+    void present(const QString& message, bool failure = true);
 
     QPointer<QWidget> boxParent_;  // the window may be gone before a queued box shows
     Presenter presenter_;
