@@ -23,12 +23,13 @@ QString ErrorReporter::title()
     return QString::fromStdString(applicationTitle(path.toStdString()));
 }
 
-void ErrorReporter::present(const QString& message, bool failure)
+void ErrorReporter::present(const QString& message)
 {
-    // Through UTF-8, which keeps the window's own letters (č, š, ž) that Latin-1 lacks; the "."
-    // rule comes out the same, as every byte of a letter beyond ASCII sorts after ".".
-    const QByteArray utf8 = message.toUtf8();
-    const QString text = QString::fromStdString(errorBoxText(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size()))));
+    show(fromBytes(errorBoxText(toBytes(message))), true);
+}
+
+void ErrorReporter::show(const QString& text, bool failure)
+{
     if (presenter_) {
         presenter_(title(), text);
         return;
@@ -52,9 +53,9 @@ void ErrorReporter::report(const QString& message)
     QMetaObject::invokeMethod(&queue_, [this, message] { present(message); }, Qt::QueuedConnection);
 }
 
-void ErrorReporter::inform(const QString& message)
+void ErrorReporter::tell(const QString& text, bool failure)
 {
-    QMetaObject::invokeMethod(&queue_, [this, message] { present(message, false); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(&queue_, [this, text, failure] { show(text, failure); }, Qt::QueuedConnection);
 }
 
 namespace {

@@ -53,9 +53,9 @@ public:
 
     // Queues the box for `message`; it shows as soon as the event loop runs again.
     void report(const QString& message);
-    // The same for a result that is no failure (a check that found everything as it should be):
-    // the box shows the information icon in place of the error icon.
-    void inform(const QString& message);
+    // Queues a box for a text the window has put in its own words, shown as written: with the
+    // error icon when it tells of a failure, else with the information icon.
+    void tell(const QString& text, bool failure);
     // The same for a failure caught elsewhere (a transfer's tick): its message as run() shows it.
     void report(std::exception_ptr failure);
 
@@ -63,7 +63,8 @@ public:
     static void showErrorBox(QWidget* parent, const QString& caption, const QString& text);
 
 private:
-    void present(const QString& message, bool failure = true);
+    void present(const QString& message);
+    void show(const QString& text, bool failure);
 
     QPointer<QWidget> boxParent_;  // the window may be gone before a queued box shows
     Presenter presenter_;

@@ -159,7 +159,7 @@ void TForm1::endRead(const ReadEnd& end)
     enableTransferCommands(true);
     // A read none of whose requests went out has said so step by step already.
     const QString outcome = end.failedSteps < kTransferSteps ? readOutcomeText(missingReports(end.reports)) : QString();
-    if (!outcome.isEmpty()) reporter_.report(outcome);
+    if (!outcome.isEmpty()) reporter_.tell(outcome, true);
     announcer_.announce(transferEndText(TransferKind::Read, end.failedSteps, outcome));
 }
 
@@ -188,10 +188,8 @@ void TForm1::endCheck(const ReadEnd& end)
         // Against the fields as they are now: what a Pisi would send from here.
         const PartialComparison comparison = compareWhatCame(config.readConfig(), end.reports);
         outcome = checkOutcomeText(comparison, [this](int lineIndex) { return fieldName(config, lineIndex); });
-        if (comparison.differences.empty() && comparison.unwritable.empty() && comparison.missing.none())
-            reporter_.inform(outcome);
-        else
-            reporter_.report(outcome);
+        const bool allMatch = comparison.differences.empty() && comparison.unwritable.empty() && comparison.missing.none();
+        reporter_.tell(outcome, !allMatch);
     }
     announcer_.announce(transferEndText(TransferKind::Check, end.failedSteps, outcome));
 }

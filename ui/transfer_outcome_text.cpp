@@ -25,19 +25,17 @@ QString fields(qsizetype count)
     }
 }
 
-// "pot 3", "poti 3 in 5", "poti 1, 2, 3, 4, 5, 6, 7, 8 in za parametre", "parametre".
+// As orvallo-cli lists them: "za pot 3", "za poti 3 in 5", "za poti 1, 2, 3, 4, 5, 6, 7, 8 in za
+// parametre", "za parametre".
 QString missingText(const MissingReports& missing)
 {
-    QStringList slots;
-    for (int index : missing.slotIndexes) slots << QString::number(index + 1);
-    QString text;
-    if (!slots.isEmpty()) {
-        text = slots.size() == 1 ? QStringLiteral("pot ") : QStringLiteral("poti ");
-        const QString last = slots.takeLast();
-        text += slots.isEmpty() ? last : slots.join(QStringLiteral(", ")) + QStringLiteral(" in ") + last;
-    }
-    if (missing.parameters) text += text.isEmpty() ? QStringLiteral("parametre") : QStringLiteral(" in za parametre");
-    return QStringLiteral("Sledilnik ni poslal poročila za %1.").arg(text);
+    QStringList parts;
+    for (int index : missing.slotIndexes) parts << QString::number(index + 1);
+    if (!parts.isEmpty()) parts.front().prepend(parts.size() == 1 ? QStringLiteral("za pot ") : QStringLiteral("za poti "));
+    if (missing.parameters) parts << QStringLiteral("za parametre");
+    const QString last = parts.takeLast();
+    const QString listed = parts.isEmpty() ? last : parts.join(QStringLiteral(", ")) + QStringLiteral(" in ") + last;
+    return QStringLiteral("Sledilnik ni poslal poročila %1.").arg(listed);
 }
 
 QString shown(const std::string& value)
