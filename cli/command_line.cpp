@@ -150,7 +150,7 @@ TrackerConfig CommandLine::loadConfig(const Invocation& invocation)
 ReportCollector CommandLine::readWithProgress(TransferSession& session, CommandLoop& loop, const char* label)
 {
     TerminalProgress progress(io_.err, io_.errIsTerminal, label, kTransferSteps);
-    return readTracker(session, pacing_, loop, progress);
+    return readTracker(session, loop, progress);
 }
 
 void CommandLine::saveRead(const ReportCollector& collector, const QString& path)

@@ -1,7 +1,8 @@
 #include "cli/report_collector.h"
 
-#include <algorithm>
 #include <vector>
+
+#include "core/missing_reports.h"
 
 void ReportCollector::applyReport(const ReportEffect& effect)
 {
@@ -13,19 +14,16 @@ void ReportCollector::applyReport(const ReportEffect& effect)
 
 bool ReportCollector::complete() const
 {
-    return reports_.parameters &&
-           std::all_of(reports_.slots.begin(), reports_.slots.end(), [](const auto& slot) { return slot.has_value(); });
+    return ::missingReports(reports_).none();
 }
 
 std::string ReportCollector::missingReports() const
 {
+    const MissingReports missing = ::missingReports(reports_);
     std::vector<std::string> parts;
-    for (std::size_t i = 0; i < reports_.slots.size(); ++i) {
-        if (reports_.slots[i]) continue;
-        parts.push_back(std::to_string(i + 1));
-    }
+    for (int index : missing.slotIndexes) parts.push_back(std::to_string(index + 1));
     if (!parts.empty()) parts.front().insert(0, parts.size() == 1 ? "slot " : "slots ");
-    if (!reports_.parameters) parts.push_back("the parameter report");
+    if (missing.parameters) parts.push_back("the parameter report");
 
     std::string text;
     for (std::size_t i = 0; i < parts.size(); ++i) {

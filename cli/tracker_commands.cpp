@@ -46,34 +46,20 @@ void onReport(TransferSession& session, CommandLoop& loop, std::function<void(co
 
 }  // namespace
 
-ReportCollector readTracker(TransferSession& session, const Pacing& pacing, CommandLoop& loop,
-                            TerminalProgress& progress)
+ReportCollector readTracker(TransferSession& session, CommandLoop& loop, TerminalProgress& progress)
 {
     const Stage stage(session);
     ReportCollector collector;
-    const auto finishWhenComplete = [&] {
-        if (!session.reading() && collector.complete()) loop.finish();
-    };
     // Bytes that never form a packet still tell the user something: see EMissingReports.
     session.line().onBytes([&collector](std::string_view) { collector.noteBytes(); });
-    onReport(session, loop, [&](const ReportEffect& effect) {
-        collector.applyReport(effect);
-        finishWhenComplete();
-    });
+    onReport(session, loop, [&](const ReportEffect& effect) { collector.applyReport(effect); });
 
     TrackerConfig unused;  // a read sends requests only
     RecordTransferHost host(unused, [&](int step) { progress.show(step + 1); });
 
-    QTimer grace;
-    grace.setSingleShot(true);
-    grace.setInterval(pacing.reportGrace);
-    QObject::connect(&grace, &QTimer::timeout, &grace, [&] { loop.finish(); });
-
-    // A failed step has failed the stage already; the end of a read that failed changes nothing.
-    session.startRead(host, [&](int) {
-        grace.start();
-        finishWhenComplete();
-    });
+    // The session ends the read once its reports have come or their grace has passed. A failed
+    // step has failed the stage already; the end of a read that failed changes nothing.
+    session.startRead(host, [&](const ReadEnd&) { loop.finish(); });
     loop.exec();
     collector.requireComplete();
     return collector;

@@ -12,13 +12,11 @@
 #include "core/transfer_steps.h"
 #include "link/transfer_session.h"
 
-// The pace of the sequences: the window's read and write periods, and how long a read waits
-// after its last request for reports still on their way. At 4800 baud the longest slot report
-// takes about 80 ms on the line, so a second is plenty for a tracker that answers at all.
-// Before a write, the tracker is asked for its parameter report and given answerWait to send it.
+// The pace of the sequences: the window's read and write periods and the read's wait for
+// reports still on their way (TransferPeriods). Before a write, the tracker is asked for its
+// parameter report and given answerWait to send it.
 struct Pacing {
     TransferPeriods periods;
-    std::chrono::milliseconds reportGrace{1000};
     std::chrono::milliseconds answerWait{2000};
 };
 
@@ -43,10 +41,9 @@ private:
 // away fails the stage running then. Link failures throw EComPort with the window's messages.
 void openTrackerLine(TransferSession& session, const std::string& portName, CommandLoop& loop);
 
-// The session's read sequence, at the session's pace; then waits up to the grace period for
-// reports still missing. Throws EMissingReports naming those that never came.
-ReportCollector readTracker(TransferSession& session, const Pacing& pacing, CommandLoop& loop,
-                            TerminalProgress& progress);
+// The session's read sequence, at the session's pace, until the session ends it (its reports
+// came, or their grace passed). Throws EMissingReports naming those that never came.
+ReportCollector readTracker(TransferSession& session, CommandLoop& loop, TerminalProgress& progress);
 
 // Sends the read's parameter request once and waits up to the answer wait for the parameter
 // report; throws ENoAnswer when it does not come.

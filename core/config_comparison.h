@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/missing_reports.h"
 #include "core/report_handling.h"
 #include "core/tracker_config.h"
 
@@ -26,3 +27,25 @@ struct FieldDifference {
 // - symbols: the first character, the only one sent.
 // Throws the write's own error for a file the tracker cannot take.
 std::vector<FieldDifference> compareWithTracker(const TrackerConfig& file, const TrackerReports& tracker);
+
+// A field that a write refuses, with the write's own message.
+struct UnwritableField {
+    int lineIndex = 0;
+    std::string message;
+    bool operator==(const UnwritableField&) const = default;
+};
+
+// A configuration against a read that may lack reports, with fields a write may refuse.
+struct PartialComparison {
+    // Each field whose report came and that a write can send, compared as compareWithTracker does.
+    std::vector<FieldDifference> differences;
+    // Each field a write refuses, in line order; it is not compared.
+    std::vector<UnwritableField> unwritable;
+    // The reports that did not come; their fields are not compared.
+    MissingReports missing;
+    bool operator==(const PartialComparison&) const = default;
+};
+
+// The window's check of the tracker: what compareWithTracker finds, for every field it can
+// compare, without failing on a field the tracker cannot take or a report that did not come.
+PartialComparison compareWhatCame(const TrackerConfig& fields, const TrackerReports& tracker);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/messages.h"
+#include "core/missing_reports.h"
 #include "core/read_sequence.h"
 #include "core/write_sequence.h"
 
@@ -31,15 +32,28 @@ TransferSession::TransferSession(TransferPeriods periods, QObject* parent) : QOb
     line_.port().setParent(this);  // found among the session's children; still the line's to end
     readTimer_.setObjectName(QStringLiteral("Timer1"));
     writeTimer_.setObjectName(QStringLiteral("Timer2"));
+    reportGrace_.setObjectName(QStringLiteral("ReportGrace"));
     readTimer_.setInterval(periods.read);
     writeTimer_.setInterval(periods.write);
+    reportGrace_.setInterval(periods.reportGrace);
+    reportGrace_.setSingleShot(true);
     connect(&readTimer_, &QTimer::timeout, this, &TransferSession::readTick);
     connect(&writeTimer_, &QTimer::timeout, this, &TransferSession::writeTick);
+    connect(&reportGrace_, &QTimer::timeout, this, &TransferSession::endRead);
+    line_.onReport([this](const ReportEffect& effect) { handleReport(effect); });
 }
 
 void TransferSession::onReport(std::function<void(const ReportEffect& effect)> sink)
 {
-    line_.onReport(std::move(sink));
+    reportSink_ = std::move(sink);
+}
+
+void TransferSession::handleReport(const ReportEffect& effect)
+{
+    // The face applies the report first, so a read's end finds it in place.
+    if (readOpen_) recordReport(readReports_, effect);
+    if (reportSink_) reportSink_(effect);
+    if (readOpen_ && !reading()) endReadWhenOver();
 }
 
 void TransferSession::onFailure(FailureSink sink)
@@ -51,16 +65,45 @@ void TransferSession::stop()
 {
     readTimer_.stop();
     writeTimer_.stop();
+    reportGrace_.stop();
     readStep_ = kIdleStep;
     writeStep_ = kIdleStep;
+    readOpen_ = false;
 }
 
-void TransferSession::startRead(TransferHost& host, EndSink ended)
+void TransferSession::startRead(TransferHost& host, ReadEndSink ended)
 {
     readHost_ = &host;
-    read_ = {std::move(ended), 0};
+    reportGrace_.stop();
+    readOpen_ = true;
+    readReports_ = {};
+    readEnded_ = std::move(ended);
+    // The ninth step, tried, leaves the read waiting for its reports.
+    read_ = {[this](int) {
+                 reportGrace_.start();
+                 endReadWhenOver();
+             },
+             0};
     readStep_ = kStartedStep;
     readTimer_.start();
+}
+
+void TransferSession::endReadWhenOver()
+{
+    // No report can come for a request that never went out.
+    if (missingReports(readReports_).none() || read_.failedSteps == kTransferSteps) endRead();
+}
+
+void TransferSession::endRead()
+{
+    if (!readOpen_) return;
+    reportGrace_.stop();
+    readOpen_ = false;
+    // The sink may start another read, which replaces what is kept here.
+    const ReadEndSink ended = std::move(readEnded_);
+    const ReadEnd end{read_.failedSteps, std::move(readReports_)};
+    readReports_ = {};
+    if (ended) ended(end);
 }
 
 void TransferSession::startWrite(WriteHost& host, EndSink ended)
@@ -86,7 +129,10 @@ void TransferSession::tick(QTimer& timer, int& step, Sequence& sequence, const s
         ++sequence.failedSteps;
         if (failure_) failure_(std::current_exception());
     }
-    if (step >= kIdleStep && sequence.ended) sequence.ended(sequence.failedSteps);
+    if (step >= kIdleStep && sequence.ended) {
+        const EndSink ended = sequence.ended;  // the end may start the sequence again
+        ended(sequence.failedSteps);
+    }
 }
 
 void TransferSession::readTick()

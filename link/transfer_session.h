@@ -17,10 +17,22 @@
 // gives the tracker a second to store each command before the next one comes.
 inline constexpr std::chrono::milliseconds kReadPeriod{300};
 inline constexpr std::chrono::milliseconds kWritePeriod{1000};
+// How long a read waits after its last request for reports still on their way. At 4800 baud the
+// longest slot report takes about 80 ms on the line, so a second is plenty for a tracker that
+// answers at all.
+inline constexpr std::chrono::milliseconds kReportGrace{1000};
 
 struct TransferPeriods {
     std::chrono::milliseconds read = kReadPeriod;
     std::chrono::milliseconds write = kWritePeriod;
+    std::chrono::milliseconds reportGrace = kReportGrace;
+};
+
+// How a read ended: how many of its nine steps failed, and the last report of each kind that came
+// from its start to its end (core/missing_reports.h tells which did not).
+struct ReadEnd {
+    int failedSteps = 0;
+    TrackerReports reports;
 };
 
 // One transfer with the tracker as both the window and orvallo-cli run it: the line, and the read
@@ -37,6 +49,9 @@ public:
     // Called after the tick that left a sequence idle, with how many of its steps failed (each
     // failure has gone to the failure sink by then).
     using EndSink = std::function<void(int failedSteps)>;
+    // Called once a read is over: when every report has come after its last request, when the
+    // report grace after that request has passed, or at once when no request went out at all.
+    using ReadEndSink = std::function<void(const ReadEnd& end)>;
 
     explicit TransferSession(TransferPeriods periods = {}, QObject* parent = nullptr);
 
@@ -54,12 +69,15 @@ public:
     void onFailure(FailureSink sink);
 
     // The step is set to its start and the timer started: the first command goes out one period
-    // from now. `host` must stay until the sequence is idle or stopped. `ended` runs once the
-    // last step has been tried.
-    void startRead(TransferHost& host, EndSink ended = {});
+    // from now. `host` must stay until the sequence is idle or stopped. A write's `ended` runs
+    // once its last step has been tried; a read's once the read is over (ReadEndSink). A read
+    // started again drops the reports of the one it replaces, which then never ends.
+    void startRead(TransferHost& host, ReadEndSink ended = {});
     void startWrite(WriteHost& host, EndSink ended = {});
-    // Both sequences idle and their timers stopped.
+    // Both sequences idle, their timers stopped and a read's wait for reports given up.
     void stop();
+    // From a read's start until its end.
+    bool readOpen() const { return readOpen_; }
 
     // One tick of the running sequence now, as its timer ticks it; nothing while it is idle. Once
     // the tick has left the sequence idle its timer stops, whether the tick's work succeeded or
@@ -75,11 +93,15 @@ private:
     struct Sequence;
     void tick(QTimer& timer, int& step, Sequence& sequence, const std::function<void()>& work);
     void send(const std::string& command);
+    void handleReport(const ReportEffect& effect);
+    void endReadWhenOver();
+    void endRead();
 
     TrackerLine line_;
     // Named as the window has always named the read's and the write's timer.
     QTimer readTimer_{this};
     QTimer writeTimer_{this};
+    QTimer reportGrace_{this};  // from a read's last request to the moment it gives up waiting
     int readStep_ = kIdleStep;
     int writeStep_ = kIdleStep;
     // What a running sequence reports to: its end, and how many of its steps failed so far.
@@ -92,4 +114,9 @@ private:
     Sequence read_;
     Sequence write_;
     FailureSink failure_;
+    std::function<void(const ReportEffect& effect)> reportSink_;
+    // The read whose reports are being kept, from its start to its end.
+    bool readOpen_ = false;
+    ReadEndSink readEnded_;
+    TrackerReports readReports_;
 };

@@ -25,12 +25,21 @@ QString ErrorReporter::title()
 
 void ErrorReporter::present(const QString& message)
 {
-    const QString text = fromBytes(errorBoxText(toBytes(message)));
+    show(fromBytes(errorBoxText(toBytes(message))), true);
+}
+
+void ErrorReporter::show(const QString& text, bool failure)
+{
     if (presenter_) {
         presenter_(title(), text);
         return;
     }
-    showErrorBox(boxParent_.data(), title(), text);
+    if (failure) {
+        showErrorBox(boxParent_.data(), title(), text);
+        return;
+    }
+    QMessageBox box(QMessageBox::Information, title(), text, QMessageBox::Ok, boxParent_.data());
+    box.exec();
 }
 
 void ErrorReporter::showErrorBox(QWidget* parent, const QString& caption, const QString& text)
@@ -42,6 +51,11 @@ void ErrorReporter::showErrorBox(QWidget* parent, const QString& caption, const 
 void ErrorReporter::report(const QString& message)
 {
     QMetaObject::invokeMethod(&queue_, [this, message] { present(message); }, Qt::QueuedConnection);
+}
+
+void ErrorReporter::tell(const QString& text, bool failure)
+{
+    QMetaObject::invokeMethod(&queue_, [this, text, failure] { show(text, failure); }, Qt::QueuedConnection);
 }
 
 namespace {

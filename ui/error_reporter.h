@@ -53,6 +53,9 @@ public:
 
     // Queues the box for `message`; it shows as soon as the event loop runs again.
     void report(const QString& message);
+    // Queues a box for a text the window has put in its own words, shown as written: with the
+    // error icon when it tells of a failure, else with the information icon.
+    void tell(const QString& text, bool failure);
     // The same for a failure caught elsewhere (a transfer's tick): its message as run() shows it.
     void report(std::exception_ptr failure);
 
@@ -61,6 +64,7 @@ public:
 
 private:
     void present(const QString& message);
+    void show(const QString& text, bool failure);
 
     QPointer<QWidget> boxParent_;  // the window may be gone before a queued box shows
     Presenter presenter_;

@@ -9,14 +9,19 @@
 #include <QMimeData>
 #include <QRadioButton>
 
+#include "core/config_comparison.h"
 #include "core/config_file.h"
+#include "core/missing_reports.h"
+#include "core/transfer_steps.h"
 #include "storage/configuration_files.h"
 #include "ui/accessible_names.h"
 #include "ui/caption_layout.h"
 #include "ui/centred_message_box.h"
 #include "ui/file_dialogs.h"
+#include "ui/field_names.h"
 #include "ui/file_drop.h"
 #include "ui/text_bytes.h"
+#include "ui/transfer_outcome_text.h"
 #include "ui/typing_rules.h"
 #include "ui/window_controls.h"
 #include "ui/window_file_dialogs.h"
@@ -37,8 +42,7 @@ TForm1::TForm1(std::string startPort, PortLister ports, ErrorReporter::Presenter
     config = windowConfigControls(*ui);
     nameControlsForScreenReaders(*ui, config);
     applyTypingRules();
-    transferHost_ = std::make_unique<WindowTransferHost>(
-        TransferWidgets{ui->ProgressBar1, ui->Button1, ui->Button2, ui->Edit9}, config);
+    transferHost_ = std::make_unique<WindowTransferHost>(TransferWidgets{ui->ProgressBar1, ui->Edit9}, config);
 
     ui->ComComboBox1->lister = std::move(ports);
     ui->ComComboBox1->currentPort = [this] { return ComPort1->Port(); };
@@ -84,6 +88,7 @@ void TForm1::connectHandlers()
     reporter.connectGuarded(ui->Beri1, &QAction::triggered, [this] { Button1Click(); });
     reporter.connectGuarded(ui->Button2, &QPushButton::clicked, [this] { Button2Click(); });
     reporter.connectGuarded(ui->Pisi1, &QAction::triggered, [this] { Button2Click(); });
+    reporter.connectGuarded(ui->Preveri1, &QAction::triggered, [this] { Preveri1Click(); });
     reporter.connectGuarded(ui->Avtor1, &QAction::triggered, [this] { Avtor1Click(); });
     reporter.connectGuarded(ui->Izhod1, &QAction::triggered, [this] { Izhod1Click(); });
     reporter.connectGuarded(ui->ShraniKot1, &QAction::triggered, [this] { ShraniKot1Click(); });
@@ -130,25 +135,63 @@ void TForm1::startTransfer()
             next = next->nextInFocusChain();
         next->setFocus(Qt::OtherFocusReason);
     }
-    ui->Button1->setEnabled(false);
-    ui->Button2->setEnabled(false);
+    enableTransferCommands(false);
+}
+
+void TForm1::enableTransferCommands(bool enabled)
+{
+    // A read started during a write would fill the fields the write has yet to send with the
+    // tracker's old values; so neither starts while the other runs.
+    for (QWidget* button : {static_cast<QWidget*>(ui->Button1), static_cast<QWidget*>(ui->Button2)})
+        button->setEnabled(enabled);
+    for (QAction* item : {ui->Beri1, ui->Pisi1, ui->Preveri1}) item->setEnabled(enabled);
 }
 
 void TForm1::Button1Click()
 {
-    session_.startRead(*transferHost_, [this](int failedSteps) {
-        announcer_.announce(transferEndText(TransferKind::Read, failedSteps));
-    });
+    session_.startRead(*transferHost_, [this](const ReadEnd& end) { endRead(end); });
     ui->Edit13->setText(QStringLiteral("Ver"));
     startTransfer();
+}
+
+void TForm1::endRead(const ReadEnd& end)
+{
+    enableTransferCommands(true);
+    // A read none of whose requests went out has said so step by step already.
+    const QString outcome = end.failedSteps < kTransferSteps ? readOutcomeText(missingReports(end.reports)) : QString();
+    if (!outcome.isEmpty()) reporter_.tell(outcome, true);
+    announcer_.announce(transferEndText(TransferKind::Read, end.failedSteps, outcome));
 }
 
 void TForm1::Button2Click()
 {
     session_.startWrite(*transferHost_, [this](int failedSteps) {
+        enableTransferCommands(true);
         announcer_.announce(transferEndText(TransferKind::Write, failedSteps));
     });
     startTransfer();
+}
+
+void TForm1::Preveri1Click()
+{
+    session_.startRead(*transferHost_, [this](const ReadEnd& end) { endCheck(end); });
+    checking_ = true;
+    startTransfer();
+}
+
+void TForm1::endCheck(const ReadEnd& end)
+{
+    checking_ = false;
+    enableTransferCommands(true);
+    QString outcome;
+    if (end.failedSteps < kTransferSteps) {
+        // Against the fields as they are now: what a Pisi would send from here.
+        const PartialComparison comparison = compareWhatCame(config.readConfig(), end.reports);
+        outcome = checkOutcomeText(comparison, [this](int lineIndex) { return fieldName(config, lineIndex); });
+        const bool allMatch = comparison.differences.empty() && comparison.unwritable.empty() && comparison.missing.none();
+        reporter_.tell(outcome, !allMatch);
+    }
+    announcer_.announce(transferEndText(TransferKind::Check, end.failedSteps, outcome));
 }
 
 void TForm1::Timer1Timer()
@@ -164,6 +207,7 @@ void TForm1::Timer2Timer()
 void TForm1::ComDataPacket1Packet(const ReportEffect& effect)
 {
     setShownText(ui->Edit28, fromBytes(effect.reportText));
+    if (checking_) return;  // a check leaves the fields as they are
     if (effect.parameters) {
         setShownText(ui->Edit13, fromBytes(effect.parameters->firmwareVersion));
         config.setParameters(effect.parameters->parameters);

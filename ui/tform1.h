@@ -51,6 +51,7 @@ public:
     void Izhod1Click();      // Exit
     void ShraniKot1Click();  // Save As
     void Odpri1Click();      // Open
+    void Preveri1Click();    // Verify: reads the tracker and compares it with the fields
 
     // What Open does once its dialog has given a path; a file named on the command line or
     // dropped on the window opens the same way.
@@ -77,6 +78,10 @@ private:
     void applyTypingRules();
     void connectHandlers();
     void startTransfer();
+    // Beri, Pisi and Preveri, as buttons and menu items: one transfer at a time.
+    void enableTransferCommands(bool enabled);
+    void endRead(const ReadEnd& end);
+    void endCheck(const ReadEnd& end);
     void syncRadioFocus();
     void acceptFileDrops();
 
@@ -88,6 +93,8 @@ private:
     ConfigControls config;
     std::unique_ptr<WindowTransferHost> transferHost_;
     std::unique_ptr<FileDialogs> fileDialogs_;
+    // From Preveri's start to its end, the tracker's reports go to the comparison, not the fields.
+    bool checking_ = false;
     // The end of a read or a write, told to a screen reader.
     ScreenReaderAnnouncer announcer_{this};
 };

@@ -2,8 +2,9 @@
 
 #include <QString>
 
-enum class TransferKind { Read, Write };
+enum class TransferKind { Read, Write, Check };
 
-// What a screen reader hears when a read or a write has ended: all nine steps done, or how many
-// of them failed.
-QString transferEndText(TransferKind kind, int failedSteps);
+// What a screen reader hears when a read, a write or a check has ended: all nine steps done, or
+// how many of them failed; then what the window tells of its outcome (transfer_outcome_text.h),
+// where there is anything.
+QString transferEndText(TransferKind kind, int failedSteps, const QString& outcome = {});

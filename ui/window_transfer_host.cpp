@@ -4,7 +4,6 @@
 
 #include <QLineEdit>
 #include <QProgressBar>
-#include <QPushButton>
 
 #include "ui/config_controls.h"
 #include "ui/text_bytes.h"
@@ -17,8 +16,6 @@ void WindowTransferHost::setProgress(int position)
 
 void WindowTransferHost::finishTransfer()
 {
-    widgets_.readButton->setEnabled(true);
-    widgets_.writeButton->setEnabled(true);
     widgets_.progressBar->hide();
     widgets_.progressBar->setValue(0);
 }

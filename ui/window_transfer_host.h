@@ -4,19 +4,17 @@
 
 class QLineEdit;
 class QProgressBar;
-class QPushButton;
 struct ConfigControls;
 
-// The widgets a transfer shows itself in: the shared progress bar, the two buttons it disables
-// while it runs, and the interval field that a write holds within bounds.
+// The widgets a transfer shows itself in: the shared progress bar, and the interval field that a
+// write holds within bounds. The commands that start a transfer are the window's to enable again,
+// at the transfer's end: a read ends only once its reports have had time to come.
 struct TransferWidgets {
     QProgressBar* progressBar;
-    QPushButton* readButton;
-    QPushButton* writeButton;
     QLineEdit* beaconInterval;
 };
 
-// The read and write sequences' view of the window: its progress bar and buttons, and its fields.
+// The read and write sequences' view of the window: its progress bar and its fields.
 class WindowTransferHost : public WriteHost {
 public:
     WindowTransferHost(TransferWidgets widgets, const ConfigControls& config) : widgets_(widgets), config_(config) {}

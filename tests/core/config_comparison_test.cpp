@@ -64,4 +64,75 @@ TEST(CompareWithTracker, MatchesWhatAWriteOfTheFileWouldLeave)
     }
 }
 
+// The window's check: every field it can compare, whatever the tracker left out or the write
+// would refuse.
+TEST(CompareWhatCame, ComparesWhatCameAndNamesWhatCouldNotBe)
+{
+    TrackerConfig defaults = defaultTrackerConfig();
+    const auto reportsOf = [](const TrackerConfig& held) {
+        TrackerReports reports;
+        for (int i = 0; i < kSlotCount; ++i) {
+            const PathSlot& slot = held.slots[static_cast<std::size_t>(i)];
+            std::string area = encodePath(slot.path);
+            if (slot.modulation == Modulation::Manchester2400) area = withManchesterFlag(area);
+            reports.slots[static_cast<std::size_t>(i)] = "$QVCR"s + static_cast<char>('0' + i) + area + '#' + slot.frequency + '\r';
+        }
+        reports.parameters = "$QVPAR107"s + static_cast<char>(std::stoi(held.parameters.beaconInterval) / 3) +
+                             static_cast<char>(std::stoi(held.parameters.txDelay));
+        for (const SymbolPair& pair : held.parameters.symbols) *reports.parameters += pair.tableChar + pair.symbolChar;
+        *reports.parameters += '\r';
+        return reports;
+    };
+    TrackerConfig fourApart = defaults;
+    fourApart.slots[1].path = "APRS MYCALL-9 WIDE2-2";
+    fourApart.slots[2].frequency = "144390";
+    fourApart.parameters.beaconInterval = "30";
+    fourApart.parameters.symbols[1].symbolChar = "#";
+
+    const struct {
+        const char* what;
+        std::function<void(TrackerConfig&)> editFields;
+        std::function<void(TrackerReports&)> editTracker;
+        PartialComparison expected;
+    } rows[] = {
+        {"a tracker holding the fields", [](TrackerConfig&) {}, [](TrackerReports&) {}, {}},
+        {"a path, a frequency, the interval and a symbol apart", [&](TrackerConfig& c) { c = fourApart; },
+         [](TrackerReports&) {},
+         {{{3, "APRS MYCALL-9 WIDE2-2", std::nullopt, "APRS-0 MYCALL-9"},
+           {7, "144390", std::nullopt, "144800"},
+           {24, "30", std::nullopt, "45"},
+           {29, "#", std::nullopt, "R"}},
+          {},
+          {}}},
+        {"slot 3 and the parameter report missing", [&](TrackerConfig& c) { c = fourApart; },
+         [](TrackerReports& r) {
+             r.slots[2].reset();
+             r.parameters.reset();
+         },
+         {{{3, "APRS MYCALL-9 WIDE2-2", std::nullopt, "APRS-0 MYCALL-9"}}, {}, {{2}, true}}},
+        {"a silent tracker", [](TrackerConfig&) {}, [](TrackerReports& r) { r = {}; },
+         {{}, {}, {{0, 1, 2, 3, 4, 5, 6, 7}, true}}},
+        {"paths and an interval the write refuses", [](TrackerConfig& c) {
+             c.slots[1].path = "APRS MYCALL-X";
+             c.slots[1].frequency = "432500";
+             c.slots[5].path = "TOOLONGCALL-1";
+             c.parameters.beaconInterval = "abc";
+         },
+         [](TrackerReports&) {},
+         {{{4, "432500", std::nullopt, "144800"}},
+          {{3, "'X' is not a valid integer value"},
+           {15, "Path token 'TOOLONGCALL-1' is not valid: the SSID must be 0 to 15 and the call at most 6 characters, without '#'"},
+           {24, "'abc' is not a valid integer value"}},
+          {}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        TrackerConfig fields = defaults;
+        row.editFields(fields);
+        TrackerReports tracker = reportsOf(defaults);
+        row.editTracker(tracker);
+        EXPECT_EQ(compareWhatCame(fields, tracker), row.expected);
+    }
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "core/errors.h"
+#include "core/missing_reports.h"
 #include "tests/support/protocol_tables.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/tracker_emulator.h"
@@ -27,6 +28,12 @@ QTimer& writeTimer(TransferSession& session)
     return *session.findChild<QTimer*>(QStringLiteral("Timer2"));
 }
 
+// A read's end as a write's: how many steps failed.
+TransferSession::ReadEndSink endsWith(TransferSession::EndSink ended)
+{
+    return [ended](const ReadEnd& end) { ended(end.failedSteps); };
+}
+
 // Each sequence's timer runs from its start to its ninth tick, which stops it even when its own
 // command fails; the other sequence is left alone. The commands go out on the session's line;
 // a failed tick goes to the failure sink, and the end tells how many steps failed.
@@ -41,11 +48,11 @@ TEST(TransferSession, RunsEachSequenceForNineTicksAndStopsItsTimerWhenIdle)
         std::function<QTimer&(TransferSession&)> timer, other;
         const std::vector<std::string>& commands;
     } rows[] = {
-        {"read", true, [](auto& s, auto& h, auto e) { s.startRead(h, e); }, &TransferSession::readTick,
+        {"read", true, [](auto& s, auto& h, auto e) { s.startRead(h, endsWith(e)); }, &TransferSession::readTick,
          &TransferSession::readStep, readTimer, writeTimer, kReadCommands},
         {"write", true, [](auto& s, auto& h, auto e) { s.startWrite(h, e); }, &TransferSession::writeTick,
          &TransferSession::writeStep, writeTimer, readTimer, kDefaultWriteCommands},
-        {"read on a closed line", false, [](auto& s, auto& h, auto e) { s.startRead(h, e); },
+        {"read on a closed line", false, [](auto& s, auto& h, auto e) { s.startRead(h, endsWith(e)); },
          &TransferSession::readTick, &TransferSession::readStep, readTimer, writeTimer, kReadCommands},
     };
     for (const auto& row : rows) {
@@ -81,6 +88,8 @@ TEST(TransferSession, RunsEachSequenceForNineTicksAndStopsItsTimerWhenIdle)
             EXPECT_TRUE(tracker.waitForCommands(row.commands.size(), 3000));
             EXPECT_EQ(tracker.commands(), row.commands);
             EXPECT_THAT(failures, ::testing::IsEmpty());
+            // A read ends once the tracker's reports are in.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !ends.empty(); }, 3000));
             EXPECT_THAT(ends, ::testing::ElementsAre(0));
         } else {
             EXPECT_EQ(failures.size(), 9u);
@@ -97,7 +106,7 @@ TEST(TransferSession, TicksItsSequencesOnItsOwnTimers)
     session.line().port().choosePort(tracker.portPath());
     RecordingHost host;
     bool ended = false;
-    session.startRead(host, [&](int) { ended = true; });
+    session.startRead(host, [&](const ReadEnd&) { ended = true; });
     EXPECT_TRUE(QTest::qWaitFor([&] { return ended; }, 5000));
     EXPECT_TRUE(tracker.waitForCommands(kReadCommands.size(), 3000));
     EXPECT_EQ(tracker.commands(), kReadCommands);
@@ -124,6 +133,76 @@ TEST(TransferSession, StopLeavesBothSequencesIdle)
     EXPECT_EQ(session.writeStep(), kIdleStep);
     EXPECT_FALSE(readTimer(session).isActive());
     EXPECT_FALSE(writeTimer(session).isActive());
+}
+
+// A read is over once every report it asks for has come after its last request, or once the
+// report grace after that request has passed, or at once when not one request went out; it
+// tells which reports came. Reports are fed to the line as the tracker would send them.
+TEST(TransferSession, EndsAReadOnceItsReportsCameOrTheirGracePassed)
+{
+    const std::string slotReports[] = {
+        "$QVCR0APRS  0MYCALL9#144800\r\n", "$QVCR1APRS  0MYCALL9#144800\r\n", "$QVCR2APRS  0MYCALL9#144800\r\n",
+        "$QVCR3APRS  0MYCALL9#144800\r\n", "$QVCR4APRS  0MYCALL9#144800\r\n", "$QVCR5APRS  0MYCALL9#144800\r\n",
+        "$QVCR6APRS  0MYCALL9#144800\r\n", "$QVCR7APRS  0MYCALL9#144800\r\n",
+    };
+    const std::string parameterReport = "$QVPAR107\x0f\x32/>/R/[/b\r\n";
+    std::string allButSlot3;
+    for (int i = 0; i < kSlotCount; ++i) {
+        if (i != 2) allButSlot3 += slotReports[i];
+    }
+    allButSlot3 += parameterReport;
+    std::string all;
+    for (const std::string& report : slotReports) all += report;
+    all += parameterReport;
+
+    const struct {
+        const char* what;
+        bool lineOpen;
+        std::string before, after;  // reports before the ninth tick, and after it
+        std::chrono::milliseconds grace;
+        MissingReports missing;
+        bool endsAtTheNinthTick;
+    } rows[] = {
+        {"every report, some after the last request", true, all.substr(0, all.size() - 60), all.substr(all.size() - 60),
+         1h, {}, false},
+        {"every report before the last request", true, all, "", 1h, {}, true},
+        {"a silent tracker", true, "", "", 20ms, {{0, 1, 2, 3, 4, 5, 6, 7}, true}, false},
+        {"no slot 3", true, allButSlot3, "$junk\n", 20ms, {{2}, false}, false},
+        {"no request sent", false, "", "", 1h, {{0, 1, 2, 3, 4, 5, 6, 7}, true}, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        TrackerEmulator tracker;
+        tracker.setAnswering(false);
+        TransferSession session({1h, 1h, row.grace});
+        if (row.lineOpen) session.line().port().choosePort(tracker.portPath());
+        session.onFailure([](std::exception_ptr) {});
+        std::vector<std::string> applied;  // the face's sink sees every report first
+        session.onReport([&](const ReportEffect& effect) { applied.push_back(effect.reportText); });
+        RecordingHost host;
+        std::vector<ReadEnd> ends;
+        session.startRead(host, [&](const ReadEnd& end) {
+            EXPECT_EQ(applied.size() > 0, !row.before.empty() || !row.after.empty());
+            ends.push_back(end);
+        });
+        EXPECT_TRUE(session.readOpen());
+        session.line().framer().handleChunk(row.before);
+        for (int tick = 0; tick < kTransferSteps; ++tick) session.readTick();
+        EXPECT_EQ(ends.size(), row.endsAtTheNinthTick ? 1u : 0u);
+        session.line().framer().handleChunk(row.after);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !ends.empty(); }, 5000));
+        EXPECT_FALSE(session.readOpen());
+        ASSERT_EQ(ends.size(), 1u);
+        EXPECT_EQ(ends[0].failedSteps, row.lineOpen ? 0 : kTransferSteps);
+        EXPECT_EQ(missingReports(ends[0].reports), row.missing);
+        if (row.missing.none()) {
+            EXPECT_EQ(ends[0].reports.slots[2].value_or(""), slotReports[2].substr(0, 28));
+        }
+        // Nothing more comes of a read that is over.
+        session.line().framer().handleChunk(all);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ends.size(), 1u);
+    }
 }
 
 // Every packet reaches the one sink, a report or not; an empty sink stops the delivery.

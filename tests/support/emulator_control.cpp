@@ -109,6 +109,10 @@ std::string EmulatorControl::answer(std::string_view request)
             tracker->setAnswering(verb == "answering");
             return "ok";
         }
+        if (wants("silent-slot", 2) || wants("answering-slot", 2)) {
+            tracker->setAnsweringSlot(numberOf(words[2]), verb == "answering-slot");
+            return "ok";
+        }
         if (wants("keeping", 1) || wants("forgetting", 1)) {
             tracker->setKeepingWrites(verb == "keeping");
             return "ok";

@@ -19,6 +19,7 @@
 //   unplug LINE                 hangs its line up and drops its link: the program's port fails
 //                               as with a pulled adapter and cannot be opened until the next open
 //   silent LINE / answering LINE
+//   silent-slot LINE INDEX / answering-slot LINE INDEX   one slot's requests unanswered / answered
 //   forgetting LINE / keeping LINE   writes recorded, not kept / kept in memory
 //   chunking LINE BYTES PAUSE_MS
 //   pace LINE BYTES_PER_SECOND

@@ -199,6 +199,12 @@ void TrackerEmulator::setAnswering(bool answering)
     answering_ = answering;
 }
 
+void TrackerEmulator::setAnsweringSlot(int index, bool answering)
+{
+    std::lock_guard lock(mutex_);
+    slotAnswering_.at(static_cast<std::size_t>(index)) = answering;
+}
+
 void TrackerEmulator::setKeepingWrites(bool keeping)
 {
     std::lock_guard lock(mutex_);
@@ -344,7 +350,8 @@ void TrackerEmulator::apply(const std::string& command)
     const auto slotIndex = [&] { return static_cast<std::size_t>(command[5] - '0'); };
     if (command.starts_with("$QVCR")) {
         const Slot& slot = slots_[slotIndex()];
-        if (answering_) queueAnswer(command.substr(0, 6) + slot.area + '#' + slot.frequency + "\r\n");
+        if (answering_ && slotAnswering_[slotIndex()])
+            queueAnswer(command.substr(0, 6) + slot.area + '#' + slot.frequency + "\r\n");
     } else if (command.starts_with("$QVPAR")) {
         const Parameters& p = parameters_;
         if (answering_)

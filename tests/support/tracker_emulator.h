@@ -53,6 +53,9 @@ public:
     void clearCommands();
 
     void setAnswering(bool answering);  // false: still records and applies writes, answers nothing
+    // false: leaves the requests for this one slot (index 0..7) unanswered, as a tracker that
+    // misses a request does; std::out_of_range for another index.
+    void setAnsweringSlot(int index, bool answering);
     void setKeepingWrites(bool keeping);  // false: records writes but its memory stays as it was
     // Each later answer goes out in pieces of bytesPerChunk with pauseMs between them; 0 = whole.
     void setChunking(std::size_t bytesPerChunk, int pauseMs);
@@ -99,6 +102,7 @@ private:
     Parameters parameters_;
     std::vector<std::string> commands_;
     bool answering_ = true;
+    std::array<bool, 8> slotAnswering_{true, true, true, true, true, true, true, true};
     bool keepingWrites_ = true;
     std::size_t bytesPerChunk_ = 0;
     int pauseMs_ = 0;

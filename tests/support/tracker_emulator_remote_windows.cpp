@@ -174,6 +174,11 @@ void TrackerEmulator::setAnswering(bool answering)
     request(answering ? "answering" : "silent");
 }
 
+void TrackerEmulator::setAnsweringSlot(int index, bool answering)
+{
+    request(std::string(answering ? "answering-slot " : "silent-slot ") + std::to_string(index));
+}
+
 void TrackerEmulator::setKeepingWrites(bool keeping)
 {
     request(keeping ? "keeping" : "forgetting");

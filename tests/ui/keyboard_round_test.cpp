@@ -6,6 +6,7 @@
 
 #include "core/config_file.h"
 #include "core/path_codec.h"
+#include "core/write_plan.h"
 #include "tests/support/file_bytes.h"
 #include "tests/support/protocol_tables.h"
 #include "tests/support/temporary_folder.h"
@@ -168,4 +169,63 @@ TEST_F(KeyboardRoundTest, OpenPickReadEditWriteSaveAndExitByKeysAlone)
     QEventLoop loop;
     QTimer::singleShot(0, [&] { menuItem(Qt::Key_D, Qt::Key_H); });  // Datoteka > Izhod
     EXPECT_EQ(loop.exec(), 0);
+}
+
+// One transfer at a time, with the real window's menus and timers: "Beri" chosen by its keys
+// while a write runs starts nothing, so the tracker ends with the file's values.
+TEST_F(KeyboardRoundTest, AReadChosenDuringAWriteStartsNothing)
+{
+    TrackerConfig club = defaultTrackerConfig();
+    club.slots[6] = {"WIDE1-1 WIDE2-2", "432500", Modulation::Manchester2400};
+    club.parameters.beaconInterval = "120";
+    writeBytes(pathOf("club.orv"), writeConfigFile(club));
+    menuItem(Qt::Key_D, Qt::Key_O);  // Datoteka > Odpri
+    tabTo(ui().ComComboBox1);
+    key(Qt::Key_Down);
+    ASSERT_TRUE(port().Connected());
+
+    menuItem(Qt::Key_U, Qt::Key_I);  // Urejanje > Pisi
+    // The window's own timer sends them; the emulator's wait would block its event loop.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tracker.commands().size() >= 2; }, kTransferDeadlineMs));
+    EXPECT_FALSE(ui().Beri1->isEnabled());
+    reactivate(form.get());
+    menuItem(Qt::Key_U, Qt::Key_B);  // Urejanje > Beri, unavailable: the menu stays open
+    if (QApplication::activePopupWidget()) key(Qt::Key_Escape);
+    EXPECT_FALSE(session().reading());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !session().writing(); }, kTransferDeadlineMs));
+    EXPECT_TRUE(ui().Beri1->isEnabled());
+    ASSERT_TRUE(tracker.waitForCommands(9, 3000));
+    EXPECT_EQ(tracker.commands(), plannedWriteCommands(club));
+    EXPECT_EQ(tracker.slot(6), (TrackerEmulator::Slot{withManchesterFlag(encodePath("WIDE1-1 WIDE2-2")), "432500"}));
+    EXPECT_EQ(tracker.parameters().intervalByte, 40);
+    EXPECT_EQ(config().readConfig(), club);
+    EXPECT_TRUE(errors.empty());
+}
+
+// "Preveri" by its keys after Open: the nine requests and nothing written, one box naming what
+// the tracker holds differently, the fields as the file left them.
+TEST_F(KeyboardRoundTest, CheckAfterOpenSaysWhatTheTrackerHoldsInstead)
+{
+    TrackerConfig club = defaultTrackerConfig();
+    club.slots[2] = {"WIDE1-1 WIDE2-2", "432500", Modulation::Manchester2400};
+    writeBytes(pathOf("club.orv"), writeConfigFile(club));
+    menuItem(Qt::Key_D, Qt::Key_O);  // Datoteka > Odpri
+    tabTo(ui().ComComboBox1);
+    key(Qt::Key_Down);
+    ASSERT_TRUE(port().Connected());
+
+    menuItem(Qt::Key_U, Qt::Key_P);  // Urejanje > Preveri
+    ASSERT_TRUE(session().reading());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !session().readOpen(); }, kTransferDeadlineMs));
+    showQueuedBoxes();
+    const QString box = QStringLiteral(
+        "Sledilnik hrani drugače kot okno 3 od 34 polj:\n"
+        "Pot 3 Znak: v oknu WIDE1-1 WIDE2-2, v sledilniku APRS-0 MYCALL-9 RELAY-0\n"
+        "Pot 3 Frq: v oknu 432500, v sledilniku 144800\n"
+        "Pot 3: v oknu MAN 2k4, v sledilniku AFSK 1k2");
+    EXPECT_THAT(boxTexts, ::testing::ElementsAre(box));
+    EXPECT_EQ(form->screenReader().lastAnnouncement(), "Preverjanje končano: vseh 9 korakov opravljenih.\n" + box);
+    EXPECT_EQ(tracker.commands(), kReadCommands);
+    EXPECT_EQ(config().readConfig(), club);
+    EXPECT_EQ(ui().Edit13->text(), "Ver");
 }

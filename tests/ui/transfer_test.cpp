@@ -150,6 +150,12 @@ TEST_F(TransferTest, AnUnpluggedLineEndsInErrorsNotACrash)
     for (int i = 0; i < 6; ++i) guarded([this] { form->Timer1Timer(); });
     ASSERT_EQ(errors.size(), 6u);
     EXPECT_EQ(errors.back(), "WriteFile function failed (win error code: 9)");
+    // The read then waits for the reports of the requests that went out, and tells which did
+    // not come.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !session().readOpen(); }, 5000));
+    showQueuedBoxes();
+    ASSERT_EQ(boxTexts.size(), 7u);
+    EXPECT_TRUE(boxTexts.back().startsWith(QStringLiteral("Sledilnik ni poslal poročila za poti ")));
     EXPECT_TRUE(ui().Button1->isEnabled());
     EXPECT_TRUE(ui().ProgressBar1->isHidden());
 }
@@ -275,4 +281,234 @@ TEST_F(TransferTest, ThePickerFillsItselfOnceTheWindowIsShown)
     form->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return ui().ComComboBox1->count() == 2; }, 5000));
     EXPECT_EQ(ui().ComComboBox1->currentText().toStdString(), tracker.portPath());
+}
+
+namespace {
+
+// Reads and checks tick by hand, with the wait for reports after the last request held open
+// until a test has seen what it waits for come.
+class ReadEndTest : public TransferTest {
+protected:
+    void SetUp() override
+    {
+        TransferTest::SetUp();
+        reportGrace()->setInterval(std::chrono::hours(1));
+    }
+    QTimer* reportGrace() { return form->findChild<QTimer*>(QStringLiteral("ReportGrace")); }
+    // Ends the wait for reports now, once those that will come have come.
+    void endReportGrace()
+    {
+        if (reportGrace()->isActive()) reportGrace()->start(0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !session().readOpen(); }, 5000));
+        reportGrace()->setInterval(std::chrono::hours(1));
+        showQueuedBoxes();
+    }
+    void runCheck()
+    {
+        form->Preveri1Click();
+        timer1()->stop();
+        for (int i = 0; i < 9; ++i) guarded([this] { form->Timer1Timer(); });
+    }
+    // The parameter report comes last of all.
+    void waitForLastReport()
+    {
+        ASSERT_TRUE(waitForMonitor("$QVPAR"));
+    }
+    void answerAll()
+    {
+        tracker.setAnswering(true);
+        for (int i = 0; i < kSlotCount; ++i) tracker.setAnsweringSlot(i, true);
+        ui().Edit28->setText({});
+        tracker.clearCommands();
+        boxTexts.clear();
+        errorCaptions.clear();
+    }
+};
+
+// What the window shows before a read: unlike the tracker in every slot and parameter.
+TrackerConfig shownBefore()
+{
+    TrackerConfig config = defaultTrackerConfig();
+    for (PathSlot& slot : config.slots) slot.frequency = "433000";
+    config.parameters.beaconInterval = "60";
+    return config;
+}
+
+}  // namespace
+
+// A read tells in one box, and to a screen reader, which reports did not come; only the reports
+// that came change the fields. A read that got every report shows nothing.
+TEST_F(ReadEndTest, ReadTellsWhichReportsDidNotCome)
+{
+    const TrackerConfig before = shownBefore();
+    TrackerConfig tracked = defaultTrackerConfig();  // as the emulator holds it, read back
+    for (PathSlot& slot : tracked.slots) slot.path = decodePath(encodePath(slot.path) + "#");
+    TrackerConfig withoutSlot3 = tracked;
+    withoutSlot3.slots[2] = before.slots[2];
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+        bool anyReport;
+        QString box;  // none when empty
+        TrackerConfig after;
+    } rows[] = {
+        {"a silent tracker", [this] { tracker.setAnswering(false); }, false,
+         "Sledilnik ni poslal poročila za poti 1, 2, 3, 4, 5, 6, 7, 8 in za parametre. Ta polja v oknu so ostala "
+         "nespremenjena.",
+         before},
+        {"a tracker that leaves out slot 3", [this] { tracker.setAnsweringSlot(2, false); }, true,
+         "Sledilnik ni poslal poročila za pot 3. Ta polja v oknu so ostala nespremenjena.", withoutSlot3},
+        {"a tracker that answers all", [] {}, true, {}, tracked},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        answerAll();
+        row.arrange();
+        config().setConfig(before);
+        runRead();
+        if (row.anyReport) waitForLastReport();
+        endReportGrace();
+        if (row.box.isEmpty()) {
+            EXPECT_THAT(boxTexts, ::testing::IsEmpty());
+        } else {
+            EXPECT_THAT(boxTexts, ::testing::ElementsAre(row.box));
+            EXPECT_THAT(errorCaptions, ::testing::ElementsAre(ErrorReporter::title().toStdString()));
+        }
+        QString announced = QStringLiteral("Branje končano: vseh 9 korakov opravljenih.");
+        if (!row.box.isEmpty()) announced += u'\n' + row.box;
+        EXPECT_EQ(form->screenReader().lastAnnouncement(), announced);
+        EXPECT_EQ(config().readConfig(), row.after);
+        EXPECT_TRUE(ui().Button1->isEnabled());
+        EXPECT_TRUE(ui().Beri1->isEnabled());
+    }
+}
+
+// One transfer at a time: from a read's, a write's or a check's start to its end, "Beri", "Pisi"
+// and "Preveri" are unavailable, as buttons and as menu items, and a menu item chosen then starts
+// nothing. A read ends once its reports have had time to come, not at its last request.
+TEST_F(ReadEndTest, NoTransferStartsWhileAnotherRuns)
+{
+    const auto commands = [this] {
+        return std::vector<QObject*>{ui().Button1, ui().Button2, ui().Beri1, ui().Pisi1, ui().Preveri1};
+    };
+    const auto allEnabled = [&](bool enabled) {
+        for (QObject* command : commands()) {
+            const bool isEnabled = command->property("enabled").toBool();
+            if (isEnabled != enabled) return false;
+        }
+        return true;
+    };
+    const struct {
+        const char* what;
+        std::function<void()> start;
+        std::function<void()> tick;
+    } rows[] = {
+        {"Beri", [this] { form->Button1Click(); }, [this] { form->Timer1Timer(); }},
+        {"Pisi", [this] { form->Button2Click(); }, [this] { form->Timer2Timer(); }},
+        {"Preveri", [this] { form->Preveri1Click(); }, [this] { form->Timer1Timer(); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        answerAll();
+        tracker.setAnswering(false);  // a read waits for its reports to the end of its grace
+        ASSERT_TRUE(allEnabled(true));
+        row.start();
+        timer1()->stop();
+        timer2()->stop();
+        EXPECT_TRUE(allEnabled(false));
+        const int readStep = session().readStep();
+        const int writeStep = session().writeStep();
+        guarded(row.tick);
+        for (QAction* item : {ui().Beri1, ui().Pisi1, ui().Preveri1}) item->trigger();
+        EXPECT_EQ(session().readStep(), readStep < kIdleStep ? 0 : kIdleStep);
+        EXPECT_EQ(session().writeStep(), writeStep < kIdleStep ? 0 : kIdleStep);
+        for (int i = 1; i < 9; ++i) guarded(row.tick);
+        EXPECT_EQ(allEnabled(true), writeStep < kIdleStep);  // a read still waits
+        endReportGrace();
+        EXPECT_TRUE(allEnabled(true));
+        ASSERT_TRUE(tracker.waitForCommands(9, 3000));
+        EXPECT_EQ(tracker.commands(), writeStep < kIdleStep ? kDefaultWriteCommands : kReadCommands);
+    }
+}
+
+// "Preveri" reads the tracker as "Beri" does, but compares its reports with the fields: one box
+// names each field that differs as a screen reader hears it, or says that all match, and a
+// screen reader hears the same. The fields, the version and the tracker stay as they were.
+TEST_F(ReadEndTest, CheckComparesTheTrackerWithTheFieldsAndChangesNothing)
+{
+    const struct {
+        const char* what;
+        std::function<void(TrackerConfig&)> editFields;
+        bool silent;
+        QString box;
+    } rows[] = {
+        {"a tracker holding the fields", [](TrackerConfig&) {}, false, "Vseh 34 polj v sledilniku se ujema z oknom."},
+        {"four fields apart",
+         [](TrackerConfig& c) {
+             c.slots[1].path = "APRS MYCALL-9 WIDE2-2";
+             c.slots[2].frequency = "144390";
+             c.parameters.beaconInterval = "30";
+             c.parameters.symbols[1].symbolChar = "#";
+         },
+         false,
+         "Sledilnik hrani drugače kot okno 4 od 34 polj:\n"
+         "Pot 2 Znak: v oknu APRS MYCALL-9 WIDE2-2, v sledilniku APRS-0 MYCALL-9\n"
+         "Pot 3 Frq: v oknu 144390, v sledilniku 144800\n"
+         "Oddaj vsakih: v oknu 30, v sledilniku 45\n"
+         "SW7 SW8 01 Simbol: v oknu #, v sledilniku R"},
+        {"twelve fields apart",
+         [](TrackerConfig& c) {
+             for (PathSlot& slot : c.slots) slot.frequency = "433000";
+             c.slots[3].modulation = Modulation::Afsk1200;
+             c.parameters.beaconInterval = "46";  // sent as 45, as the tracker holds it
+             c.parameters.txDelay = "20";
+             c.parameters.symbols[0] = {"\\", "k"};
+         },
+         false,
+         "Sledilnik hrani drugače kot okno 12 od 34 polj:\n"
+         "Pot 1 Frq: v oknu 433000, v sledilniku 144800\n"
+         "Pot 2 Frq: v oknu 433000, v sledilniku 144800\n"
+         "Pot 3 Frq: v oknu 433000, v sledilniku 144800\n"
+         "Pot 4 Frq: v oknu 433000, v sledilniku 144800\n"
+         "Pot 4: v oknu AFSK 1k2, v sledilniku MAN 2k4\n"
+         "Pot 5 Frq: v oknu 433000, v sledilniku 144800\n"
+         "Pot 6 Frq: v oknu 433000, v sledilniku 144800\n"
+         "Pot 7 Frq: v oknu 433000, v sledilniku 144800\n"
+         "Pot 8 Frq: v oknu 433000, v sledilniku 144800\n"
+         "TxDelay: v oknu 20, v sledilniku 50\n"
+         "in še 2 polji."},
+        {"a silent tracker", [](TrackerConfig&) {}, true,
+         "Sledilnik ni poslal poročila za poti 1, 2, 3, 4, 5, 6, 7, 8 in za parametre. Teh polj ni bilo mogoče "
+         "primerjati."},
+        {"a path the tracker cannot take", [](TrackerConfig& c) { c.slots[1].path = "APRS MYCALL-99"; }, false,
+         "Primerjana polja (33 od 34) se v sledilniku ujemajo z oknom.\n"
+         "Pot 2 Znak: Pisi tega polja ne more poslati, zato ni primerjano (Path token 'MYCALL-99' is not valid: the "
+         "SSID must be 0 to 15 and the call at most 6 characters, without '#')."},
+    };
+    const TrackerEmulator::Slot trackerSlot2 = tracker.slot(1);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        answerAll();
+        tracker.setAnswering(!row.silent);
+        TrackerConfig fields = defaultTrackerConfig();
+        row.editFields(fields);
+        config().setConfig(fields);
+        ui().Edit13->setText(QStringLiteral("1.00"));
+        std::vector<QString> informed;
+        presenter = [&](const QString& caption, const QString& text) {
+            EXPECT_EQ(caption, ErrorReporter::title());
+            informed.push_back(text);
+        };
+        runCheck();
+        if (!row.silent) waitForLastReport();
+        endReportGrace();
+        EXPECT_THAT(informed, ::testing::ElementsAre(row.box));
+        EXPECT_EQ(form->screenReader().lastAnnouncement(), "Preverjanje končano: vseh 9 korakov opravljenih.\n" + row.box);
+        EXPECT_EQ(config().readConfig(), fields);
+        EXPECT_EQ(ui().Edit13->text(), "1.00");
+        ASSERT_TRUE(tracker.waitForCommands(9, 3000));
+        EXPECT_EQ(tracker.commands(), kReadCommands);
+        EXPECT_EQ(tracker.slot(1), trackerSlot2);
+        presenter = {};
+    }
 }

@@ -22,6 +22,12 @@
 #include "ui/window_controls.h"
 #include "ui_main_window.h"
 
+// Texts in a failure as they read.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << "\n\"" << text.toStdString() << "\"\n";
+}
+
 // A window with no serial ports listed, no port open (its start port names no device; a test
 // opens a line of its own) and every error box recorded instead of shown, unless a test asks
 // for real boxes.
@@ -38,6 +44,7 @@ protected:
                 if (presenter) return presenter(caption, text);
                 errorCaptions.push_back(caption.toStdString());
                 errors.push_back(text.toLatin1().toStdString());
+                boxTexts.push_back(text);
             });
     }
 
@@ -66,6 +73,7 @@ protected:
     std::unique_ptr<TForm1> form;
     std::vector<std::string> errors;
     std::vector<std::string> errorCaptions;
+    std::vector<QString> boxTexts;  // the same texts whole, in the window's own letters
     // Set to present boxes another way: ErrorReporter::showErrorBox for the real box.
     ErrorReporter::Presenter presenter;
 };

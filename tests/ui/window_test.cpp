@@ -138,7 +138,7 @@ TEST_F(WindowTest, MenusHaveTheirLettersAndNoShortcutKeys)
 {
     const struct { QMenu* menu; const char* title; std::vector<std::string> items; } menus[] = {
         {ui().Datoteka1, "&Datoteka", {"&Odpri", "&Shrani kot...", "", "Iz&hod"}},
-        {ui().U, "&Urejanje", {"&Beri", "P&isi"}},
+        {ui().U, "&Urejanje", {"&Beri", "P&isi", "&Preveri"}},
         {ui().Pomoc1, "&Pomoc", {"&Avtor"}},
     };
     for (const auto& row : menus) {
@@ -154,15 +154,18 @@ TEST_F(WindowTest, MenusHaveTheirLettersAndNoShortcutKeys)
     }
 }
 
-TEST_F(WindowTest, MenuItemsRunTheButtonsHandlersAndStayEnabled)
+// A transfer makes the menu items unavailable with the buttons (tests/ui/transfer_test.cpp).
+TEST_F(WindowTest, MenuItemsRunTheButtonsHandlers)
 {
-    ui().Beri1->trigger();
-    EXPECT_EQ(session().readStep(), kStartedStep);
-    EXPECT_FALSE(ui().Button1->isEnabled());
-    EXPECT_TRUE(ui().Beri1->isEnabled());
     ui().Pisi1->trigger();
     EXPECT_EQ(session().writeStep(), kStartedStep);
-    EXPECT_TRUE(ui().Pisi1->isEnabled());
+    EXPECT_FALSE(ui().Button1->isEnabled());
+    session().stop();
+    form = std::make_unique<TForm1>(kNoPort);
+    ui().Beri1->trigger();
+    EXPECT_EQ(session().readStep(), kStartedStep);
+    EXPECT_EQ(ui().Edit13->text(), "Ver");
+    EXPECT_FALSE(ui().Pisi1->isEnabled());
     EXPECT_TRUE(errors.empty());
 }
 
