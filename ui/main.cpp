@@ -1,8 +1,10 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
 #include <typeinfo>
+#include <vector>
 
 #include <QApplication>
 #include <QMessageBox>
@@ -52,7 +54,12 @@ int main(int argc, char* argv[])
     // Read again as QApplication leaves them, whose text of a name is whole on every system
     // (on Windows it comes from the wide command line).
     const ProgramArguments arguments = parseProgramArguments(QApplication::arguments().mid(1));
-    const bool fileNameReadable = !arguments.file || !unreadableArguments(argc, argv).contains(*arguments.file);
+    // The file is always a whole argument, so it is unreadable when an argument of that text is.
+    const QStringList qtArguments = QApplication::arguments();
+    const std::vector<int> unreadable = unreadableArguments(argc, argv);
+    const bool fileNameReadable = !arguments.file || std::none_of(unreadable.begin(), unreadable.end(), [&](int index) {
+        return qtArguments[index] == *arguments.file;
+    });
 
     std::unique_ptr<TForm1> window;
     try {
