@@ -9,7 +9,7 @@
 #include "cli/visible_bytes.h"
 #include "core/config_file.h"
 #include "core/config_file_shape.h"
-#include "core/internal_error.h"
+#include "diagnostics/internal_error.h"
 #include "link/ecom_port.h"
 #include "link/port_names.h"
 

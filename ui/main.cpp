@@ -12,7 +12,7 @@
 
 #include "core/errors.h"
 #include "core/file_errors.h"
-#include "core/internal_error.h"
+#include "diagnostics/internal_error.h"
 #include "startup/utf8_locale.h"
 #include "storage/config_file_io.h"
 #include "ui/graphical_display.h"
