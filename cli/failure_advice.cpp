@@ -97,7 +97,9 @@ FailureText describeFailure(std::exception_ptr failure, const FailureContext& co
         text.message = error.what();
         advise(writeStageAdvice(stage));
     } catch (...) {
+        // A fault of the program's own still leaves the tracker as the stage left it.
         text.message = failureMessage(std::current_exception());
+        advise(writeStageAdvice(stage));
     }
     return text;
 }
