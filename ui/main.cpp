@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <typeinfo>
 #include <vector>
 
@@ -47,7 +48,9 @@ int main(int argc, char* argv[])
     }
 
     sendRepaintsOverTheDisplayConnection();
+    std::optional<WindowSystemStart> windowSystemStart(std::in_place, early);
     QApplication application(argc, argv);
+    windowSystemStart.reset();
     QApplication::setFont(windowFont());
     QApplication::setStyle(new GroupFrameStyle);  // the application owns it
     QApplication::setWindowIcon(windowIcon());
