@@ -24,6 +24,7 @@ struct HeldMessage {
 std::mutex heldGuard;
 std::vector<HeldMessage> held;
 QtMessageHandler previousHandler = nullptr;
+bool holding = false;
 QByteArray unreachableLine;
 
 QByteArray bytesOrEmpty(const char* text)
@@ -72,24 +73,29 @@ bool graphicalDisplayNamed(const ProgramArguments& arguments)
 
 WindowSystemStart::WindowSystemStart(const ProgramArguments& arguments)
 {
+    // Where Qt is told to abort on its warnings (a developer's setting), a held warning would be
+    // lost in the abort: Qt keeps its own ways then.
+    if (!qEnvironmentVariableIsEmpty("QT_FATAL_WARNINGS") || !qEnvironmentVariableIsEmpty("QT_FATAL_CRITICALS")) return;
     unreachableLine = ("orvallo: the window cannot reach the graphical display (" + chosenDisplay(arguments) +
                        "); orvallo-cli reads, writes and checks the tracker from a shell.\n")
                           .toLocal8Bit();
     previousHandler = qInstallMessageHandler(holdMessage);
+    holding = true;
 }
 
 WindowSystemStart::~WindowSystemStart()
 {
+    if (!holding) return;
+    holding = false;
     qInstallMessageHandler(previousHandler);
     std::vector<HeldMessage> messages;
     {
         const std::lock_guard lock(heldGuard);
         messages.swap(held);
     }
-    if (!previousHandler) return;
     for (const HeldMessage& message : messages)
-        previousHandler(message.type,
-                        QMessageLogContext(textOrNull(message.file), message.line, textOrNull(message.function),
-                                           textOrNull(message.category)),
-                        message.text);
+        qt_message_output(message.type,
+                          QMessageLogContext(textOrNull(message.file), message.line, textOrNull(message.function),
+                                             textOrNull(message.category)),
+                          message.text);
 }
