@@ -94,8 +94,8 @@ void CommandLine::checkNamesReadable(const QStringList& arguments, const Invocat
                                      const std::vector<int>& unreadableArguments)
 {
     for (const int index : unreadableArguments)
-        for (const QString& name : fileNamesGivenBy(arguments, invocation, index))
-            throw EFileError(bytesOf(name) + ": " + fileFailureText(FileFailure::UnreadableName));
+        for (const std::string& name : fileNamesGivenBy(arguments, invocation, index))
+            throw EFileError(name + ": " + fileFailureText(FileFailure::UnreadableName));
 }
 
 int CommandLine::dispatch(const Invocation& invocation, CommandLoop& loop)

@@ -155,7 +155,7 @@ Invocation parseInvocation(const QStringList& arguments)
     return invocation;
 }
 
-std::vector<QString> fileNamesGivenBy(const QStringList& arguments, const Invocation& invocation, int index)
+std::vector<std::string> fileNamesGivenBy(const QStringList& arguments, const Invocation& invocation, int index)
 {
     // The parser does not say which argument a value came from, and the forms it takes are its
     // own to decide. Parsed again with that one argument a character longer, exactly the values
@@ -169,10 +169,11 @@ std::vector<QString> fileNamesGivenBy(const QStringList& arguments, const Invoca
     } catch (const EUsage&) {
         return {};  // it gave a value a longer one would not do for, such as the count
     }
-    std::vector<QString> names;
-    if (other.file != invocation.file) names.push_back(invocation.file);
-    if (other.output != invocation.output && invocation.output) names.push_back(*invocation.output);
-    if (other.backup != invocation.backup && invocation.backup) names.push_back(*invocation.backup);
+    std::vector<std::string> names;
+    if (other.port != invocation.port) names.push_back(invocation.port);
+    if (other.file != invocation.file) names.push_back(bytesOf(invocation.file));
+    if (other.output != invocation.output && invocation.output) names.push_back(bytesOf(*invocation.output));
+    if (other.backup != invocation.backup && invocation.backup) names.push_back(bytesOf(*invocation.backup));
     return names;
 }
 

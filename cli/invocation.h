@@ -42,9 +42,10 @@ struct Invocation {
 // anything is opened.
 Invocation parseInvocation(const QStringList& arguments);
 
-// The file names of `invocation`, parsed from `arguments`, that the argument at `index` gives:
-// the whole argument (-o NAME, --output NAME, FILE) or its end (--output=NAME, -oNAME).
-std::vector<QString> fileNamesGivenBy(const QStringList& arguments, const Invocation& invocation, int index);
+// The names of files that `invocation`, parsed from `arguments`, takes from the argument at
+// `index` (FILE, --output, --backup, and the port, a device's file), in their bytes: the whole
+// argument (-o NAME, --output NAME, FILE) or its end (--output=NAME, -oNAME).
+std::vector<std::string> fileNamesGivenBy(const QStringList& arguments, const Invocation& invocation, int index);
 
 // Port and file names go back to the system in the bytes the shell gave them.
 std::string bytesOf(const QString& text);

@@ -155,6 +155,9 @@ TEST(Executable, AFileNameNotInTheSystemsCharacterSetIsToldSo)
         {"write", "--port", port, "--backup=NAME", "-"},
         {"write", "--port", port, "-bNAME", "-"},
         {"write", "--port", port, "-bNAME", dir.filePath("club.orv")},  // a readable file beside it
+        {"monitor", "--port", "NAME"},  // the port is a device's file
+        {"monitor", "--port=NAME"},
+        {"monitor", "-pNAME"},
     };
     for (const QStringList& row : rows) {
         SCOPED_TRACE(row.join(' ').toStdString());
