@@ -1,7 +1,6 @@
 #include "cli/command_line.h"
 
 #include <iterator>
-#include <optional>
 #include <string_view>
 #include <string>
 #include <vector>
@@ -50,7 +49,7 @@ void CommandLine::printError(const std::string& message)
     io_.err << kProgram << ": " << errorBoxText(message) << '\n' << std::flush;
 }
 
-int CommandLine::run(const QStringList& arguments, const QStringList& unreadableNames)
+int CommandLine::run(const QStringList& arguments, const std::vector<int>& unreadableArguments)
 {
     Invocation invocation;
     try {
@@ -70,7 +69,7 @@ int CommandLine::run(const QStringList& arguments, const QStringList& unreadable
     } loopGone{loop_};
 
     try {
-        checkNamesReadable(invocation, unreadableNames);
+        checkNamesReadable(arguments, invocation, unreadableArguments);
         return dispatch(invocation, loop);
     } catch (const EInterrupted&) {
         if (invocation.command == Command::Monitor) return kExitSuccess;  // the usual way to end it
@@ -90,12 +89,13 @@ void CommandLine::printFailure(std::exception_ptr failure, const Invocation& inv
 }
 
 // Qt makes U+FFFD of bytes that are no UTF-8, and no file is found by that text; said as it is,
-// before anything is opened.
-void CommandLine::checkNamesReadable(const Invocation& invocation, const QStringList& unreadableNames)
+// before anything is opened, in whichever form the name was given.
+void CommandLine::checkNamesReadable(const QStringList& arguments, const Invocation& invocation,
+                                     const std::vector<int>& unreadableArguments)
 {
-    for (const std::optional<QString>& name : {std::optional(invocation.file), invocation.output, invocation.backup})
-        if (name && unreadableNames.contains(*name))
-            throw EFileError(bytesOf(*name) + ": " + fileFailureText(FileFailure::UnreadableName));
+    for (const int index : unreadableArguments)
+        for (const std::string& name : fileNamesGivenBy(arguments, invocation, index))
+            throw EFileError(name + ": " + fileFailureText(FileFailure::UnreadableName));
 }
 
 int CommandLine::dispatch(const Invocation& invocation, CommandLoop& loop)

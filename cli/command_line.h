@@ -34,10 +34,10 @@ class CommandLine {
 public:
     explicit CommandLine(CliStreams streams, Pacing pacing = {});
 
-    // `arguments` as QCoreApplication::arguments() gives them, the program first; of those,
-    // `unreadableNames` are the ones whose bytes are not valid in the system's character set
-    // (a file they name cannot be opened by them). Returns the exit status.
-    int run(const QStringList& arguments, const QStringList& unreadableNames = {});
+    // `arguments` as QCoreApplication::arguments() gives them, the program first; of those, the
+    // ones at `unreadableArguments` hold bytes that are not valid in the system's character set
+    // (a file they name cannot be opened by their text). Returns the exit status.
+    int run(const QStringList& arguments, const std::vector<int>& unreadableArguments = {});
 
     // Ends the running command (Ctrl-C); a monitor ends as it should, any other command fails.
     // Before the command has reached its event loop, that loop ends as soon as it starts.
@@ -45,7 +45,8 @@ public:
 
 private:
     int dispatch(const Invocation& invocation, CommandLoop& loop);
-    static void checkNamesReadable(const Invocation& invocation, const QStringList& unreadableNames);
+    static void checkNamesReadable(const QStringList& arguments, const Invocation& invocation,
+                                   const std::vector<int>& unreadableArguments);
     int listPorts();
     int readCommand(const Invocation& invocation, CommandLoop& loop);
     int writeCommand(const Invocation& invocation, CommandLoop& loop);

@@ -9,7 +9,7 @@
 #include "cli/visible_bytes.h"
 #include "core/config_file.h"
 #include "core/config_file_shape.h"
-#include "core/internal_error.h"
+#include "diagnostics/internal_error.h"
 #include "link/ecom_port.h"
 #include "link/port_names.h"
 
@@ -97,7 +97,9 @@ FailureText describeFailure(std::exception_ptr failure, const FailureContext& co
         text.message = error.what();
         advise(writeStageAdvice(stage));
     } catch (...) {
+        // A fault of the program's own still leaves the tracker as the stage left it.
         text.message = failureMessage(std::current_exception());
+        advise(writeStageAdvice(stage));
     }
     return text;
 }

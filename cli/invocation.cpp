@@ -142,6 +142,38 @@ Invocation parseInvocation(const QStringList& arguments)
                      (fromInput ? std::string("standard input") : bytesOf(invocation.file)) +
                      ": the backup would replace it before the write. Name another file, or --backup - for "
                      "standard output");
+    // Standard output appended to the file being written (`>> club.orv`) would put what the
+    // write prints after the configuration's own lines.
+    if (invocation.command == Command::Write &&
+        (fromInput ? standardOutputIsStandardInput() : isStandardOutputFile(invocation.file))) {
+        const bool backupThere = invocation.backup == QLatin1String(kStandardStream);
+        throw EUsage("Standard output is the file being written, " +
+                     (fromInput ? std::string("standard input") : bytesOf(invocation.file)) + ": " +
+                     (backupThere ? "the backup" : "the fields that differ after the write") +
+                     " would be added to it. Send standard output to another file");
+    }
     return invocation;
+}
+
+std::vector<std::string> fileNamesGivenBy(const QStringList& arguments, const Invocation& invocation, int index)
+{
+    // The parser does not say which argument a value came from, and the forms it takes are its
+    // own to decide. Parsed again with that one argument a character longer, exactly the values
+    // it gave change, since each is the argument or its end; no other argument moves.
+    if (index < 1 || index >= arguments.size()) return {};
+    QStringList changed = arguments;
+    changed[index] += QLatin1Char('\x01');
+    Invocation other;
+    try {
+        other = parseInvocation(changed);
+    } catch (const EUsage&) {
+        return {};  // it gave a value a longer one would not do for, such as the count
+    }
+    std::vector<std::string> names;
+    if (other.port != invocation.port) names.push_back(invocation.port);
+    if (other.file != invocation.file) names.push_back(bytesOf(invocation.file));
+    if (other.output != invocation.output && invocation.output) names.push_back(bytesOf(*invocation.output));
+    if (other.backup != invocation.backup && invocation.backup) names.push_back(bytesOf(*invocation.backup));
+    return names;
 }
 

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QString>
 #include <QStringList>
@@ -40,6 +41,11 @@ struct Invocation {
 // a command line that is wrong in any way (a backup over the file being written too), before
 // anything is opened.
 Invocation parseInvocation(const QStringList& arguments);
+
+// The names of files that `invocation`, parsed from `arguments`, takes from the argument at
+// `index` (FILE, --output, --backup, and the port, a device's file), in their bytes: the whole
+// argument (-o NAME, --output NAME, FILE) or its end (--output=NAME, -oNAME).
+std::vector<std::string> fileNamesGivenBy(const QStringList& arguments, const Invocation& invocation, int index);
 
 // Port and file names go back to the system in the bytes the shell gave them.
 std::string bytesOf(const QString& text);

@@ -4,9 +4,6 @@
 
 #include "core/errors.h"
 
-// Every failure of the serial link: a fixed text naming the step that failed, then
-// " (win error code: N)" with the operating system's error number (errno on Linux, GetLastError
-// on Windows).
 // The step of the link that failed; each has its fixed text.
 enum class ComPortOperation { Open, SetCommState, Write, Purge };
 
@@ -21,6 +18,9 @@ inline const char* comPortText(ComPortOperation operation)
     return "Unknown com port failure";
 }
 
+// Every failure of the serial link: a fixed text naming the step that failed, then
+// " (win error code: N)" with the operating system's error number (errno on Linux, GetLastError
+// on Windows).
 class EComPort : public EOrvalloError {
 public:
     EComPort(ComPortOperation operation, int errorCode)

@@ -4,7 +4,6 @@
 #include <array>
 #include <string_view>
 
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -81,13 +80,23 @@ bool isSameFile(const QString& first, const QString& second)
 
 bool isStandardInputFile(const QString& path)
 {
-    return file_platform::isStandardInput(path);
+    return file_platform::isStandardStream(file_platform::StandardStream::Input, path);
 }
 
-QStringList unreadableArguments(int argc, const char* const* argv)
+bool isStandardOutputFile(const QString& path)
 {
-    QStringList unreadable;
+    return file_platform::isStandardStream(file_platform::StandardStream::Output, path);
+}
+
+bool standardOutputIsStandardInput()
+{
+    return file_platform::standardStreamsShareAFile();
+}
+
+std::vector<int> unreadableArguments(int argc, const char* const* argv)
+{
+    std::vector<int> unreadable;
     for (int index = 1; index < argc; ++index)
-        if (!file_platform::nameReadable(argv[index])) unreadable << QFile::decodeName(argv[index]);
+        if (!file_platform::nameReadable(argv[index])) unreadable.push_back(index);
     return unreadable;
 }

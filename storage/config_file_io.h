@@ -1,9 +1,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <QString>
-#include <QStringList>
 
 // Reading and writing a configuration file's bytes. Failures throw EFileError with the text the
 // user reads; a name that is not a regular file (a folder, a FIFO, a device) is refused with
@@ -24,9 +24,10 @@ void saveConfigFileBytes(const QString& path, const std::string& bytes);
 // user does not wait for a file that cannot be saved.
 void checkConfigFileWritable(const QString& path);
 
-// The texts Qt makes of those of the program's arguments argv[1] to argv[argc - 1] that hold bytes
-// not valid in the system's character set: no file can be opened by such a text.
-QStringList unreadableArguments(int argc, const char* const* argv);
+// The indexes, from 1 to argc - 1, of the program's arguments that hold bytes not valid in the
+// system's character set: no file can be opened by the text Qt makes of such an argument, nor by
+// any part of it. The same indexes as in QCoreApplication::arguments().
+std::vector<int> unreadableArguments(int argc, const char* const* argv);
 
 // Whether two names reach one existing file (a relative and an absolute path, a symbolic or a
 // hard link); false where either reaches none.
@@ -34,3 +35,9 @@ bool isSameFile(const QString& first, const QString& second);
 
 // Whether a name reaches the file this process's standard input reads (`< club.orv`).
 bool isStandardInputFile(const QString& path);
+
+// Whether a name reaches the file this process's standard output writes (`>> club.orv`).
+bool isStandardOutputFile(const QString& path);
+
+// Whether standard output writes the file standard input reads (`< club.orv >> club.orv`).
+bool standardOutputIsStandardInput();

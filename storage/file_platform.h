@@ -44,8 +44,14 @@ void checkFolderWritable(const QString& path);
 // absolute path, a symbolic link, a hard link. False where either name reaches no file.
 bool sameFile(const QString& first, const QString& second);
 
-// Whether a name reaches the file that this process's standard input reads (`< club.orv`).
-bool isStandardInput(const QString& path);
+enum class StandardStream { Input, Output };
+
+// Whether a name reaches the regular file that this process's standard input reads
+// (`< club.orv`) or its standard output writes (`>> club.orv`).
+bool isStandardStream(StandardStream stream, const QString& path);
+
+// Whether standard input and standard output are one regular file (`< club.orv >> club.orv`).
+bool standardStreamsShareAFile();
 
 // Whether a name given as bytes (a program argument) comes back as the same bytes from the text
 // Qt makes of it; a Latin-1 0xE8 in a name on a UTF-8 system does not, and the file could not be

@@ -119,13 +119,33 @@ bool sameFile(const QString& first, const QString& second)
            one.st_ino == other.st_ino;
 }
 
-bool isStandardInput(const QString& path)
+namespace {
+
+bool isRegularFile(int descriptor, struct stat& status)
+{
+    return ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+bool isOneFile(const struct stat& one, const struct stat& other)
+{
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+}  // namespace
+
+bool isStandardStream(StandardStream stream, const QString& path)
+{
+    struct stat open {};
+    struct stat named {};
+    return isRegularFile(stream == StandardStream::Input ? STDIN_FILENO : STDOUT_FILENO, open) &&
+           ::stat(QFile::encodeName(path).constData(), &named) == 0 && isOneFile(open, named);
+}
+
+bool standardStreamsShareAFile()
 {
     struct stat input {};
-    struct stat named {};
-    return ::fstat(STDIN_FILENO, &input) == 0 && S_ISREG(input.st_mode) &&
-           ::stat(QFile::encodeName(path).constData(), &named) == 0 && input.st_dev == named.st_dev &&
-           input.st_ino == named.st_ino;
+    struct stat output {};
+    return isRegularFile(STDIN_FILENO, input) && isRegularFile(STDOUT_FILENO, output) && isOneFile(input, output);
 }
 
 void writeAndSync(QFileDevice& file, std::string_view bytes)

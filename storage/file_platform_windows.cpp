@@ -141,10 +141,16 @@ bool sameFile(const QString& first, const QString& second)
     return one && one == identityOf(second);
 }
 
-bool isStandardInput(const QString& path)
+bool isStandardStream(StandardStream stream, const QString& path)
+{
+    const auto open = identityOf(::GetStdHandle(stream == StandardStream::Input ? STD_INPUT_HANDLE : STD_OUTPUT_HANDLE));
+    return open && open == identityOf(path);
+}
+
+bool standardStreamsShareAFile()
 {
     const auto input = identityOf(::GetStdHandle(STD_INPUT_HANDLE));
-    return input && input == identityOf(path);
+    return input && input == identityOf(::GetStdHandle(STD_OUTPUT_HANDLE));
 }
 
 // Qt's file engine on Windows holds a Win32 handle, not a descriptor, so the bytes go through

@@ -8,7 +8,7 @@
 
 #include "core/application_title.h"
 #include "core/errors.h"
-#include "core/internal_error.h"
+#include "diagnostics/internal_error.h"
 #include "ui/text_bytes.h"
 
 ErrorReporter::ErrorReporter(QWidget* boxParent, Presenter presenter)

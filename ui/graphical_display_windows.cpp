@@ -5,3 +5,9 @@ bool graphicalDisplayNamed(const ProgramArguments& /*arguments*/)
 {
     return true;
 }
+
+// Qt's Windows platform needs no display to reach; what fails there (a missing platform plugin)
+// is Qt's to report, in its own box.
+WindowSystemStart::WindowSystemStart(const ProgramArguments& /*arguments*/) {}
+
+WindowSystemStart::~WindowSystemStart() = default;

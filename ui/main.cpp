@@ -1,8 +1,11 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <typeinfo>
+#include <vector>
 
 #include <QApplication>
 #include <QMessageBox>
@@ -10,7 +13,7 @@
 
 #include "core/errors.h"
 #include "core/file_errors.h"
-#include "core/internal_error.h"
+#include "diagnostics/internal_error.h"
 #include "startup/utf8_locale.h"
 #include "storage/config_file_io.h"
 #include "ui/graphical_display.h"
@@ -45,14 +48,21 @@ int main(int argc, char* argv[])
     }
 
     sendRepaintsOverTheDisplayConnection();
+    std::optional<WindowSystemStart> windowSystemStart(std::in_place, early);
     QApplication application(argc, argv);
+    windowSystemStart.reset();
     QApplication::setFont(windowFont());
     QApplication::setStyle(new GroupFrameStyle);  // the application owns it
     QApplication::setWindowIcon(windowIcon());
     // Read again as QApplication leaves them, whose text of a name is whole on every system
     // (on Windows it comes from the wide command line).
     const ProgramArguments arguments = parseProgramArguments(QApplication::arguments().mid(1));
-    const bool fileNameReadable = !arguments.file || !unreadableArguments(argc, argv).contains(*arguments.file);
+    // The file is always a whole argument, so it is unreadable when an argument of that text is.
+    const QStringList qtArguments = QApplication::arguments();
+    const std::vector<int> unreadable = unreadableArguments(argc, argv);
+    const bool fileNameReadable = !arguments.file || std::none_of(unreadable.begin(), unreadable.end(), [&](int index) {
+        return qtArguments[index] == *arguments.file;
+    });
 
     std::unique_ptr<TForm1> window;
     try {

@@ -34,7 +34,10 @@ ProgramArguments parseProgramArguments(const QStringList& arguments)
         } else if (argument == QLatin1String("--")) {
             optionsEnded = true;
         } else if (isNamed(bare, std::begin(kQtOptionsWithValue), std::end(kQtOptionsWithValue))) {
-            parsed.platformChosen = parsed.platformChosen || bare == QLatin1String("platform");
+            if (bare == QLatin1String("platform")) {
+                parsed.platformChosen = true;
+                parsed.platform = arguments.value(index + 1);
+            }
             ++index;  // its value, Qt's too
         } else if (isNamed(bare, std::begin(kQtFlags), std::end(kQtFlags)) ||
                    std::any_of(std::begin(kQtOptionsJoined), std::end(kQtOptionsJoined),

@@ -18,6 +18,7 @@ struct ProgramArguments {
     std::optional<QString> file;
     QString problem;
     bool platformChosen = false;  // Qt's -platform option: the window system is named
+    QString platform;             // its value
 };
 
 // `arguments` without the program's name. "--" ends the options, so that a file whose name

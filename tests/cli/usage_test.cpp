@@ -129,8 +129,8 @@ TEST(Executable, EveryCommandWritesOnlyItsOwnLinesOnStandardError)
 }
 
 // A name in bytes that are no UTF-8 (a Latin-1 0xE8 on a UTF-8 system) reaches the program as a
-// text no file is found by; said as what it is, for each file a command names. A shell passes
-// the bytes, as QProcess could not.
+// text no file is found by; said as what it is, for each file a command names, in each form an
+// option takes its name. A shell passes the bytes, as QProcess could not.
 TEST(Executable, AFileNameNotInTheSystemsCharacterSetIsToldSo)
 {
     const QTemporaryDir dir;
@@ -145,14 +145,25 @@ TEST(Executable, AFileNameNotInTheSystemsCharacterSetIsToldSo)
     const QStringList rows[] = {
         {"write", "--port", port, "NAME"},  // NAME stands for the name's bytes
         {"verify", "--port", port, "NAME"},
+        {"write", "--port", port, "--", "NAME"},
         {"read", "--port", port, "-o", "NAME"},
+        {"read", "--port", port, "--output", "NAME"},
+        {"read", "--port", port, "--output=NAME"},
+        {"read", "--port", port, "-oNAME"},
         {"write", "--port", port, "--backup", "NAME", "-"},
+        {"write", "--port", port, "-b", "NAME", "-"},
+        {"write", "--port", port, "--backup=NAME", "-"},
+        {"write", "--port", port, "-bNAME", "-"},
+        {"write", "--port", port, "-bNAME", dir.filePath("club.orv")},  // a readable file beside it
+        {"monitor", "--port", "NAME"},  // the port is a device's file
+        {"monitor", "--port=NAME"},
+        {"monitor", "-pNAME"},
     };
     for (const QStringList& row : rows) {
         SCOPED_TRACE(row.join(' ').toStdString());
         QString command = "exec \"$0\"";
-        for (const QString& argument : row)
-            command += argument == "NAME" ? " \"$1/$(printf 'caf\\350.orv')\"" : " '" + argument + "'";
+        for (QString argument : row)
+            command += " '" + argument.replace("NAME", "'\"$1/$(printf 'caf\\350.orv')\"'") + "'";
         QProcess process;
         process.setStandardInputFile(QProcess::nullDevice());
         process.start("/bin/sh", {"-c", command, ORVALLO_CLI_EXECUTABLE, dir.path()});
@@ -182,6 +193,56 @@ TEST(Executable, ABackupOverTheFileStandardInputReadsIsRefused)
                          " is the file being written, standard input: the backup would replace it before the "
                          "write. Name another file, or --backup - for standard output."));
     EXPECT_EQ(readBytes(file), bytes);
+}
+
+// `write club.orv >> club.orv` would add the backup, or the fields that differ after the write,
+// to the configuration file being written; refused as a backup over it is, before anything is
+// sent, by any name of the file.
+TEST(Executable, StandardOutputThatIsTheFileBeingWrittenIsRefused)
+{
+    const QTemporaryDir dir;
+    const QString file = dir.filePath("club.orv");
+    const QString link = dir.filePath("link.orv");
+    const std::string bytes = writeConfigFile(defaultTrackerConfig());
+    writeBytes(file, bytes);
+    ASSERT_TRUE(QFile::link(file, link));
+    const QString port = dir.filePath("ttyNOWHERE");
+    const std::string backupAdded = ": the backup would be added to it. Send standard output to another file.";
+    const std::string differencesAdded =
+        ": the fields that differ after the write would be added to it. Send standard output to another file.";
+    const struct {
+        const char* name;
+        QStringList arguments;
+        bool inputFromFile;
+        std::string message;
+    } rows[] = {
+        {"backup to standard output", {"write", "--port", port, "--backup", "-", file}, false,
+         "Standard output is the file being written, " + file.toStdString() + backupAdded},
+        {"no backup", {"write", "--port", port, file}, false,
+         "Standard output is the file being written, " + file.toStdString() + differencesAdded},
+        {"by a link", {"write", "--port", port, "-b-", link}, false,
+         "Standard output is the file being written, " + link.toStdString() + backupAdded},
+        {"from standard input", {"write", "--port", port, "--backup", "-", "-"}, true,
+         "Standard output is the file being written, standard input" + backupAdded},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QProcess process;
+        process.setStandardInputFile(row.inputFromFile ? file : QProcess::nullDevice());
+        process.setStandardOutputFile(file, QIODevice::Append);
+        process.start(ORVALLO_CLI_EXECUTABLE, row.arguments);
+        ASSERT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitCode(), 2);
+        EXPECT_EQ(process.readAllStandardError().toStdString(), usageError(row.message));
+        EXPECT_EQ(readBytes(file), bytes);
+    }
+    // Standard output elsewhere is not refused: the write goes on to the port, which is not there.
+    QProcess process;
+    process.setStandardInputFile(file);
+    process.setStandardOutputFile(dir.filePath("backup.orv"));
+    process.start(ORVALLO_CLI_EXECUTABLE, {"write", "--port", port, "--backup", "-", "-"});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 1);
 }
 
 TEST(Executable, CtrlCEndsAMonitorWithStatusZero)

@@ -54,7 +54,8 @@ TEST(TransferSequences, SendNineCommandsThenFinish)
     }
 }
 
-// The timers tick all the time; an idle sequence must touch nothing, not even a bad interval.
+// A tick can still come once a sequence is idle (a timeout queued before its timer stopped); an
+// idle sequence must touch nothing, not even a bad interval.
 TEST(TransferSequences, DoNothingWhileIdle)
 {
     for (const Sequence& sequence : kSequences) {

@@ -4,6 +4,8 @@
 // own in place of COM1 (tests/support/run_on_own_line.cpp); a probe plugin it loads reports what
 // it shows (tests/ui/probe).
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include <QDir>
 #include <QFile>
@@ -301,6 +303,42 @@ TEST(ProgramCommandLine, IsDecidedBeforeTheWindowSystemIsTouched)
         EXPECT_EQ(program.exitCode(), row.exitCode);
         EXPECT_EQ(QString::fromLocal8Bit(program.readAllStandardOutput()).toStdString(), row.out.toStdString());
         EXPECT_EQ(QString::fromLocal8Bit(program.readAllStandardError()).toStdString(), row.err.toStdString());
+    }
+}
+
+// A display that is set but cannot be reached (an ssh -X session gone stale, a desktop logged
+// out) is told in one line naming it, with status 1, where Qt would abort with a core dump. No X
+// server listens on display 987 here.
+TEST(ProgramCommandLine, ADisplayThatCannotBeReachedIsToldInOneLine)
+{
+    const QString shell = "; orvallo-cli reads, writes and checks the tracker from a shell.\n";
+    const struct {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> environment;
+        QStringList arguments;
+        QString err;
+    } rows[] = {
+        {"X display", {{"DISPLAY", ":987"}}, {}, "(DISPLAY=:987)"},
+        {"X display, file", {{"DISPLAY", ":987"}}, {"club.orv"}, "(DISPLAY=:987)"},
+        {"X platform chosen", {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ":987"}}, {}, "(QT_QPA_PLATFORM=xcb, DISPLAY=:987)"},
+        {"-platform", {{"DISPLAY", ":987"}}, {"-platform", "xcb"}, "(-platform xcb, DISPLAY=:987)"},
+        {"Wayland display", {{"WAYLAND_DISPLAY", "orvallo-none"}}, {}, "(WAYLAND_DISPLAY=orvallo-none)"},
+    };
+    ASSERT_FALSE(QFile::exists("/tmp/.X11-unix/X987")) << "an X server listens on display 987";
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"}) environment.remove(name);
+        for (const auto& [name, value] : row.environment) environment.insert(name, value);
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(ORVALLO_PROGRAM), row.arguments);
+        ASSERT_TRUE(program.waitForFinished(kDeadlineMs));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 1);
+        EXPECT_EQ(program.readAllStandardOutput().toStdString(), "");
+        EXPECT_EQ(QString::fromLocal8Bit(program.readAllStandardError()).toStdString(),
+                  ("orvallo: the window cannot reach the graphical display " + row.err + shell).toStdString());
     }
 }
 

@@ -26,8 +26,8 @@ protected:
         ASSERT_TRUE(port().Connected());
     }
 
-    // Runs a whole read or write, tick by tick, each through the error reporter as the timer does;
-    // the timers are driven by hand, so their own ticks are stopped.
+    // Runs a whole read or write, tick by tick, each as the session's timer runs it (a failed step
+    // goes to the window's error reporter); the timers are driven by hand, so their own ticks are stopped.
     void runRead(int ticks = 9)
     {
         form->Button1Click();

@@ -297,7 +297,7 @@ def main():
             if window_program.poll() is not None:
                 if window_program.returncode == 125:
                     skip("the program could not be given a line of its own: " + program_log().strip())
-                if restarts[0] > 0 and "could not connect to display" in program_log():
+                if restarts[0] > 0 and "cannot reach the graphical display" in program_log():
                     restarts[0] -= 1
                     window_program = session.start([launcher, os.ttyname(slave), program], env=program_env)
                     return None

@@ -1,4 +1,4 @@
-#include "core/internal_error.h"
+#include "diagnostics/internal_error.h"
 
 #include <cxxabi.h>
 
