@@ -106,7 +106,6 @@ void TForm1::FormCreate()
         // No tracker on the default port is normal at start; the user picks the port.
     }
     ui->ComComboBox1->selectCurrentPort();
-    session_.stop();
 }
 
 void TForm1::FormClose()
