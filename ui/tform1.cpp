@@ -23,6 +23,12 @@
 #include "ui/window_transfer_host.h"
 #include "ui_main_window.h"
 
+namespace {
+
+const QString kNoVersion = QStringLiteral("Ver");
+
+}  // namespace
+
 TForm1::TForm1(std::string startPort, PortLister ports, ErrorReporter::Presenter presenter, QWidget* parent)
     : QMainWindow(parent),
       ui(std::make_unique<Ui::TForm1>()),
@@ -137,9 +143,11 @@ void TForm1::startTransfer()
 void TForm1::Button1Click()
 {
     session_.startRead(*transferHost_, [this](int failedSteps) {
-        announcer_.announce(transferEndText(TransferKind::Read, failedSteps));
+        // The version field keeps "Ver" when no parameters report came.
+        const QString version = ui->Edit13->text() == kNoVersion ? QString() : ui->Edit13->text();
+        announcer_.announce(transferEndText(TransferKind::Read, failedSteps, version));
     });
-    ui->Edit13->setText(QStringLiteral("Ver"));
+    ui->Edit13->setText(kNoVersion);
     startTransfer();
 }
 
