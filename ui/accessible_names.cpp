@@ -1,11 +1,8 @@
 #include "ui/accessible_names.h"
 
-#include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include "ui/line_edit_accessible.h"
-#include "ui/slot_box_accessible.h"
 #include "ui_main_window.h"
 
 namespace {
@@ -20,13 +17,9 @@ void nameField(QWidget* field, const QString& name, const QString& description)
 
 void nameControlsForScreenReaders(const Ui::TForm1& ui, const ConfigControls& config)
 {
-    // The captions stay on screen beside their fields but are no field's label: a screen reader
-    // would say the caption ("Znak:") in place of the field's own name, which tells the slot.
-    for (QLineEdit* field : ui.centralwidget->findChildren<QLineEdit*>()) readWholeValueAloud(field);
     for (int n = 0; n < kSlotCount; ++n) {
         const SlotControls& slot = config.slots[static_cast<std::size_t>(n)];
         const QString pot = QStringLiteral("Pot %1 ").arg(n + 1);
-        leaveSlotBoxUnnamed(static_cast<QGroupBox*>(slot.path->parentWidget()));
         nameField(slot.path, pot + QStringLiteral("Znak"),
                   QStringLiteral("Klicni znaki z neobveznim SSID od 0 do 15, ločeni s presledki."));
         nameField(slot.frequency, pot + QStringLiteral("Frq"), QStringLiteral("Frekvenca, šest znakov."));

@@ -9,8 +9,6 @@
 
 namespace {
 
-const char* const kWholeValueProperty = "orvalloWholeValueAccessible";
-
 // A single-line field: its value is its text, its text attributes one run over all of it.
 class LineEditAccessible : public QAccessibleWidget,
                            public QAccessibleTextInterface,
@@ -39,6 +37,16 @@ public:
             return;
         }
         if (!field()->isReadOnly()) field()->setText(text);
+    }
+
+    // Qt gives a field in a titled box that box as its label, and Orca says a label in place of
+    // the field's name; the field's name tells its slot and what it holds.
+    QList<std::pair<QAccessibleInterface*, QAccessible::Relation>> relations(
+        QAccessible::Relation match) const override
+    {
+        auto found = QAccessibleWidget::relations(match);
+        found.removeIf([](const auto& relation) { return relation.second & QAccessible::Label; });
+        return found;
     }
 
     QAccessible::State state() const override
@@ -145,16 +153,16 @@ private:
 
 QAccessibleInterface* lineEditInterface(const QString& className, QObject* object)
 {
-    if (className != QLatin1String("QLineEdit") || !object || !object->property(kWholeValueProperty).toBool())
+    if (className != QLatin1String("QLineEdit") || !object || !object->isWidgetType() ||
+        !static_cast<QWidget*>(object)->window()->inherits("TForm1"))
         return nullptr;
     return new LineEditAccessible(static_cast<QLineEdit*>(object));
 }
 
 }  // namespace
 
-void readWholeValueAloud(QLineEdit* field)
+void installLineEditAccessibility()
 {
     static const bool installed = (QAccessible::installFactory(lineEditInterface), true);
     (void)installed;
-    field->setProperty(kWholeValueProperty, true);
 }

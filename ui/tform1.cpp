@@ -16,18 +16,14 @@
 #include "ui/centred_message_box.h"
 #include "ui/file_dialogs.h"
 #include "ui/file_drop.h"
+#include "ui/line_edit_accessible.h"
+#include "ui/slot_box_accessible.h"
 #include "ui/text_bytes.h"
 #include "ui/typing_rules.h"
 #include "ui/window_controls.h"
 #include "ui/window_file_dialogs.h"
 #include "ui/window_transfer_host.h"
 #include "ui_main_window.h"
-
-namespace {
-
-const QString kNoVersion = QStringLiteral("Ver");
-
-}  // namespace
 
 TForm1::TForm1(std::string startPort, PortLister ports, ErrorReporter::Presenter presenter, QWidget* parent)
     : QMainWindow(parent),
@@ -37,6 +33,9 @@ TForm1::TForm1(std::string startPort, PortLister ports, ErrorReporter::Presenter
       session_({}, this),
       ComPort1(&session_.line().port())
 {
+    // Before any control exists: Qt keeps the first accessible interface it makes for each.
+    installLineEditAccessibility();
+    installSlotBoxAccessibility();
     ui->setupUi(this);
     fitCaptions(this);
     ui->ProgressBar1->raise();  // in front of the slot boxes
@@ -143,11 +142,9 @@ void TForm1::startTransfer()
 void TForm1::Button1Click()
 {
     session_.startRead(*transferHost_, [this](int failedSteps) {
-        // The version field keeps "Ver" when no parameters report came.
-        const QString version = ui->Edit13->text() == kNoVersion ? QString() : ui->Edit13->text();
-        announcer_.announce(transferEndText(TransferKind::Read, failedSteps, version));
+        announcer_.announce(transferEndText(TransferKind::Read, failedSteps));
     });
-    ui->Edit13->setText(kNoVersion);
+    ui->Edit13->setText(QStringLiteral("Ver"));
     startTransfer();
 }
 

@@ -2,13 +2,9 @@
 
 #include "core/transfer_steps.h"
 
-QString transferEndText(TransferKind kind, int failedSteps, const QString& firmwareVersion)
+QString transferEndText(TransferKind kind, int failedSteps)
 {
     const QString ended = kind == TransferKind::Read ? QStringLiteral("Branje končano") : QStringLiteral("Pisanje končano");
-    QString text = failedSteps == 0
-                       ? ended + QStringLiteral(": vseh %1 korakov opravljenih.").arg(kTransferSteps)
-                       : ended + QStringLiteral(": neuspelih korakov %1 od %2.").arg(failedSteps).arg(kTransferSteps);
-    if (kind == TransferKind::Read && !firmwareVersion.isEmpty())
-        text += QStringLiteral(" Različica v sledilniku %1.").arg(firmwareVersion);
-    return text;
+    if (failedSteps == 0) return ended + QStringLiteral(": vseh %1 korakov opravljenih.").arg(kTransferSteps);
+    return ended + QStringLiteral(": neuspelih korakov %1 od %2.").arg(failedSteps).arg(kTransferSteps);
 }

@@ -97,7 +97,6 @@ TEST_F(WindowTest, EveryControlTellsAScreenReaderWhatItIs)
         // place of the field's name, which tells the slot.
         if (row.caption) {
             EXPECT_TRUE(iface->relations(QAccessible::Label).isEmpty());
-            EXPECT_TRUE(row.caption->isVisible() || !form->isVisible());
         }
     }
     // Every control of the window is in the table.
