@@ -87,10 +87,8 @@ void TComComboBox::selectCurrentPort()
     for (int i = 0; i < count() && found < 0; ++i)
         if (samePortDevice(itemText(i).toStdString(), port)) found = i;
     setCurrentIndex(found);
-    // A screen reader says the adapter's name with the port, as the entry's tooltip shows it; a
-    // port without an adapter name has no description, rather than its own name a second time.
-    const QString tip = found < 0 ? QString() : itemData(found, Qt::ToolTipRole).toString();
-    setAccessibleDescription(found < 0 || tip == itemText(found) ? QString() : tip);
+    // A screen reader says the adapter's name with the port, as the entry's tooltip shows it.
+    setAccessibleDescription(found < 0 ? QString() : itemData(found, Qt::ToolTipRole).toString());
 }
 
 void TComComboBox::showPopup()

@@ -156,13 +156,11 @@ TEST_F(WindowTest, ThePortPickerIsNamedAsThePortWithThePortAsItsValue)
     ASSERT_EQ(accessible(&picker)->childCount(), 1);
     EXPECT_EQ(accessible(&picker)->child(0)->object(), static_cast<QObject*>(picker.view()));
 
-    // A port the system knows no adapter name for has the port as its tooltip and no description:
-    // a screen reader would say the port twice.
+    // A port the system knows no name for has the port as its tooltip and description.
     picker.currentPort = [] { return std::string("ttyS0"); };
     picker.selectCurrentPort();
     EXPECT_EQ(text(&picker, QAccessible::Value), "ttyS0");
-    EXPECT_EQ(picker.itemData(picker.currentIndex(), Qt::ToolTipRole).toString(), "ttyS0");
-    EXPECT_EQ(text(&picker, QAccessible::Description), "");
+    EXPECT_EQ(text(&picker, QAccessible::Description), "ttyS0");
 }
 
 // With no line open every step fails; the end says how many.

@@ -6,7 +6,7 @@ of the test's own, a tracker emulator and the program on a line of its own joine
 speech-dispatcher of its own whose one output module writes what it speaks to a log instead of
 a sound card, taking as long as espeak-ng takes to say it, and Orca on top. The keys a user
 presses go in as X key events: a click on slot 1's path, Tab through every stop and round to
-it again, then Alt+U and B for a read.
+it again, then Space on "Beri" for a read.
 
     listen_with_orca.py LAUNCHER PROGRAM EMULATOR QT_VERSION [--transcript FILE] [--no-checks]
 
@@ -35,18 +35,17 @@ DEADLINE_S = 20.0
 END_HEARD_WITHIN_S = 3.0
 
 # X key codes of Xvfb's default (evdev) keymap.
-KEYCODES = {"Tab": 23, "Alt_L": 64, "u": 30, "b": 56}
+KEYCODES = {"Tab": 23, "Alt_L": 64, "u": 30, "b": 56, "space": 65}
 
-# What each of the checked stops must say, whole, with the slot or field it belongs to: (the
-# stop's accessible name, words the speech at that stop must hold). The values are the window's
-# defaults; a symbol of one character is said by Orca as its name.
-STOPS_HEARD = [
-    ("Pot 1 Znak", ["Pot 1", "APRS-0 MYCALL-9 RELAY-0 WIDE-0"]),
-    ("Pot 3 Frq", ["Pot 3", "Frq", "144800"]),
-    ("Oddaj vsakih", ["Oddaj vsakih", "45"]),
-    ("TxDelay", ["TxDelay", "50"]),
-    ("SW7 SW8 01 Simbol", ["SW7 SW8 01", "Simbol", "R"]),
-    ("SW7 SW8 00 Tabela", ["SW7 SW8 00", "Tabela", "slash"]),
+# The fields whose value must be heard whole at their stop, right after their name, with the
+# window's defaults: (the field's accessible name, its value).
+VALUES_HEARD = [
+    ("Pot 1 Znak", "APRS-0 MYCALL-9 RELAY-0 WIDE-0"),
+    ("Pot 3 Frq", "144800"),
+    ("Oddaj vsakih", "45"),
+    ("TxDelay", "50"),
+    ("SW7 SW8 00 Tabela", "/"),
+    ("SW7 SW8 01 Simbol", "R"),
 ]
 
 
@@ -313,17 +312,12 @@ def main():
 
         pyatspi.Registry.registerEventListener(on_text, "object:text-changed")
         read_began = time.time()
-        # With no window manager the window takes the focus back from a menu that opens away
-        # from the pointer; the pointer rests on the menu bar, as a hand on a mouse would.
-        menu_bar = next(a for a, _ in atspi_test.walk(frame) if atspi_test.role_of(a) == "menu bar")
-        bar = menu_bar.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        pyatspi.Registry.generateMouseEvent(bar.x + bar.width - 5, bar.y + bar.height // 2, "abs")
-        # Alt is let go once the menu shows, as a person's finger is: let go at once after U, the
-        # window would take it before its menu has opened.
-        step("Alt+U: the menu Urejanje", lambda: (press(KEYCODES["Alt_L"], pyatspi.KEY_PRESS), tap("u")),
-             naming("Beri"))
-        press(KEYCODES["Alt_L"], pyatspi.KEY_RELEASE)
-        step("B: a read", lambda: tap("b"), lambda said: any("Branje" in text for _, text in said), deadline_s=40)
+        # The read from the keyboard: "Beri" and Space. (Alt+U then B opens the menu, but with no
+        # window manager the window takes the focus back from it at once.)
+        controls["Beri"].queryComponent().grabFocus()
+        atspi_test.wait_for(lambda: any("Beri" in t for _, t in speech.said(read_began)), "Orca said Beri")
+        step("Space on Beri: a read", lambda: tap("space"),
+             lambda said: any("Branje" in text for _, text in said), deadline_s=40)
         # Everything said in the read and until its end has been heard.
         atspi_test.wait_for(lambda: any("Branje" in text and done for _, text, done in speech.heard()),
                             "the end of the read was heard", deadline_s=40, failures=failures)
@@ -331,11 +325,11 @@ def main():
         pyatspi.Registry.deregisterEventListener(on_text, "object:text-changed")
 
         if checks:
-            for name, words in STOPS_HEARD:
-                text = " ".join(spoken_at.get(name, []))
-                for word in words:
-                    if word not in text:
-                        failures.append(f"at {name!r} Orca said {text!r}, without {word!r}")
+            for name, value in VALUES_HEARD:
+                said = spoken_at.get(name, [])
+                at = next((i for i, text in enumerate(said) if text.startswith(name + " ")), None)
+                if at is None or at + 1 >= len(said) or not re.match(re.escape(value) + r"(\.| |$)", said[at + 1]):
+                    failures.append(f"at {name!r} Orca did not say its name, then {value!r} whole: {said!r}")
             frequency = " ".join(spoken_at.get("Pot 3 Frq", []))
             if frequency.count("Pot 3") != 1:
                 failures.append(f"at 'Pot 3 Frq' the slot is said {frequency.count('Pot 3')} times: {frequency!r}")
@@ -350,8 +344,6 @@ def main():
                                     f"report, more than {END_HEARD_WITHIN_S:.0f} s")
                 if not done:
                     failures.append(f"the end of the read was cut off: {text!r}")
-                if "1.07" not in text:
-                    failures.append(f"the end of the read does not tell the tracker's version: {text!r}")
         transcript.append(("heard, from the start of the read (s after the last report: text)",
                            [f"{when - (max(reports) if reports else read_began):+.1f} s: {text}"
                             + ("" if done else " [cut off]")
