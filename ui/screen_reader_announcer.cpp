@@ -9,6 +9,9 @@ void ScreenReaderAnnouncer::announce(const QString& text)
 {
     last_ = text;
     QAccessibleAnnouncementEvent event(window_, text);
+    // Assertive: said at once, cutting off what the reader is saying (the field it re-reads
+    // as the menu that started the transfer closes), not queued behind it.
+    event.setPoliteness(QAccessible::AnnouncementPoliteness::Assertive);
     QAccessible::updateAccessibility(&event);
 }
 

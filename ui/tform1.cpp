@@ -20,6 +20,8 @@
 #include "ui/file_dialogs.h"
 #include "ui/field_names.h"
 #include "ui/file_drop.h"
+#include "ui/line_edit_accessible.h"
+#include "ui/slot_box_accessible.h"
 #include "ui/text_bytes.h"
 #include "ui/transfer_outcome_text.h"
 #include "ui/typing_rules.h"
@@ -36,6 +38,9 @@ TForm1::TForm1(std::string startPort, PortLister ports, ErrorReporter::Presenter
       session_({}, this),
       ComPort1(&session_.line().port())
 {
+    // Before any control exists: Qt keeps the first accessible interface it makes for each.
+    installLineEditAccessibility();
+    installSlotBoxAccessibility();
     ui->setupUi(this);
     fitCaptions(this);
     ui->ProgressBar1->raise();  // in front of the slot boxes
