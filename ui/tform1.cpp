@@ -165,7 +165,9 @@ void TForm1::endRead(const ReadEnd& end)
     // A read none of whose requests went out has said so step by step already.
     const QString outcome = end.failedSteps < kTransferSteps ? readOutcomeText(missingReports(end.reports)) : QString();
     if (!outcome.isEmpty()) reporter_.tell(outcome, true);
-    announcer_.announce(transferEndText(TransferKind::Read, end.failedSteps, outcome));
+    // The version field shows "Ver" from the read's start until a parameter report sets it.
+    const QString version = end.reports.parameters ? ui->Edit13->text() : QString();
+    announcer_.announce(transferEndText(TransferKind::Read, end.failedSteps, outcome, version));
 }
 
 void TForm1::Button2Click()
