@@ -207,6 +207,10 @@ TEST_F(WindowTest, TheEndOfAReadOrAWriteIsAnnouncedWithItsFailedSteps)
             }
         }
         EXPECT_THAT(notices, ElementsAre(row.told));
+        // To make Orca stop what it is saying the window says for a moment that it is not active
+        // (the test with the real Orca hears that); it is active again once the end is told.
+        EXPECT_EQ(accessible(form.get())->role(), QAccessible::Window);
+        EXPECT_TRUE(accessible(form.get())->state().active);
 #endif
     }
     // The focus stayed where it was, and nothing a screen reader reads changed on the way.
