@@ -158,6 +158,18 @@ DefaultLanguage "en"
     return config
 
 
+def starting(what, action):
+    """`action`'s result; where it ends the test because something could not start (an X server,
+    a bus, speech-dispatcher, Orca), the test is skipped instead, saying why: that is the machine,
+    not the window."""
+    try:
+        return action()
+    except SystemExit as ended:
+        if ended.code in (None, 0, SKIP):
+            raise
+        atspi_test.skip(f"{what} could not start here ({ended.code})")
+
+
 def press(keycode, kind):
     import pyatspi
     pyatspi.Registry.generateKeyboardEvent(keycode, None, kind)
@@ -175,7 +187,12 @@ def tap(*keys):
         press(KEYCODES[modifier], pyatspi.KEY_RELEASE)
 
 
-def main():
+class DisplayTurnedAway(Exception):
+    """The program could not connect to the X server the test had just started (seen when other
+    X servers start and stop on the machine at the same time)."""
+
+
+def listen():
     args = sys.argv[1:]
     transcript_file = None
     checks = True
@@ -216,7 +233,7 @@ def main():
     failures = []
     transcript = []
     try:
-        env = atspi_test.start_session(session, tools)
+        env = starting("the X server and the accessibility bus", lambda: atspi_test.start_session(session, tools))
         os.environ.update({k: env[k] for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR")})
         try:
             import pyatspi
@@ -242,6 +259,10 @@ def main():
             if window_program.poll() is not None:
                 if window_program.returncode == 125:
                     atspi_test.skip("the program could not be given a line of its own")
+                with open(os.path.join(folder, "run_on_own_line.log"), errors="replace") as log:
+                    said = log.read()
+                if "could not connect to display" in said:
+                    raise DisplayTurnedAway(said.splitlines()[0])
                 sys.exit(f"FAIL: the program ended with {window_program.returncode}")
             desktop = pyatspi.Registry.getDesktop(0)
             for i in range(desktop.childCount):
@@ -266,7 +287,8 @@ def main():
         session.start([tools["speech-dispatcher"], "--run-single", "-C", speech_dispatcher_config(folder, tools),
                        "-c", "unix_socket", "-S", socket_path, "-t", "0",
                        "-m", os.path.dirname(tools["sd_generic"])], env=speechd_env)
-        atspi_test.wait_for(lambda: os.path.exists(socket_path), "speech-dispatcher took connections")
+        starting("speech-dispatcher", lambda: atspi_test.wait_for(lambda: os.path.exists(socket_path),
+                                                                  "speech-dispatcher took connections"))
         orca_env = dict(env)
         orca_env.update({"SPEECHD_ADDRESS": "unix_socket:" + socket_path, "HOME": folder,
                          "XDG_CONFIG_HOME": os.path.join(folder, "config"), "GSETTINGS_BACKEND": "memory"})
@@ -274,8 +296,8 @@ def main():
         os.mkdir(prefs)
         session.start([tools["orca"], "--replace", "-u", prefs, "--debug-file", speech.debug_path], env=orca_env)
         began = time.time()
-        atspi_test.wait_for(lambda: any("Screen reader on" in t for _, t in speech.said(began)),
-                            "Orca started", deadline_s=60)
+        starting("Orca", lambda: atspi_test.wait_for(lambda: any("Screen reader on" in t for _, t in speech.said(began)),
+                                                     "Orca started", deadline_s=60))
 
         def step(what, act, until, deadline_s=DEADLINE_S):
             since = time.time()
@@ -322,6 +344,9 @@ def main():
         atspi_test.wait_for(lambda: any("Branje" in text and done for _, text, done in speech.heard()),
                             "the end of the read was heard", deadline_s=40, failures=failures)
         atspi_test.wait_for(lambda: speech.quiet(read_began, 1.0), "Orca ended speaking after the read")
+        # speech-dispatcher may say the end in more than one piece: until the last is heard.
+        atspi_test.wait_for(lambda: speech.heard() and speech.heard()[-1][2], "the last speech was heard",
+                            failures=failures)
         pyatspi.Registry.deregisterEventListener(on_text, "object:text-changed")
 
         if checks:
@@ -339,6 +364,7 @@ def main():
                 failures.append(f"the end of the read was not heard (reports at {reports}, heard {ends})")
             else:
                 when, text, done = ends[0]
+                print(f"the end of the read was heard {when - last_report:.1f} s after the last report: {text!r}")
                 if when - last_report > END_HEARD_WITHIN_S:
                     failures.append(f"the end of the read was heard {when - last_report:.1f} s after the last "
                                     f"report, more than {END_HEARD_WITHIN_S:.0f} s")
@@ -364,6 +390,15 @@ def main():
     for failure in failures:
         print("FAIL:", failure)
     return 1 if failures else 0
+
+
+def main():
+    for attempt in range(3):
+        try:
+            return listen()
+        except DisplayTurnedAway as turned_away:
+            print(f"the window could not reach the test's X server ({turned_away}); again with a new one")
+    atspi_test.skip("the window could not reach the test's X server three times")
 
 
 if __name__ == "__main__":
