@@ -12,9 +12,10 @@ it again, then Space on "Beri" for a read.
 
 --transcript writes what Orca said at each step (from its debug output) and when the speech
 was heard (from the output module's log). Without --no-checks it checks that each field's value
-is spoken whole, that a frequency field says its slot, and that the end of the read is heard
-within 3 s of the last report and is not cut off. Exits 77 (skipped) with the reason when a
-tool it needs is not installed or the program cannot get its own line.
+is spoken whole, that a frequency field says its slot, that the end of the read says the
+firmware version and is heard within 3 s of the last report (printed), not cut off. Exits 77
+(skipped) with the reason when a tool it needs is not installed, the X server, the buses,
+speech-dispatcher or Orca cannot start, or the program cannot get its own line.
 """
 import os
 import re
@@ -109,6 +110,10 @@ class Speech:
                 elif kind == "done" and out:
                     out[-1][2] = True
         return [tuple(entry) for entry in out]
+
+    def heard_quiet(self, quiet_s):
+        """True once the output module has logged nothing for `quiet_s`."""
+        return os.path.exists(self.heard_log) and time.time() - os.path.getmtime(self.heard_log) >= quiet_s
 
     def quiet(self, since, quiet_s=0.4):
         """True once Orca has written nothing for `quiet_s` after `since`."""
@@ -345,8 +350,8 @@ def listen():
                             "the end of the read was heard", deadline_s=40, failures=failures)
         atspi_test.wait_for(lambda: speech.quiet(read_began, 1.0), "Orca ended speaking after the read")
         # speech-dispatcher may say the end in more than one piece: until the last is heard.
-        atspi_test.wait_for(lambda: speech.heard() and speech.heard()[-1][2], "the last speech was heard",
-                            failures=failures)
+        atspi_test.wait_for(lambda: speech.heard() and speech.heard()[-1][2] and speech.heard_quiet(0.5),
+                            "the last speech was heard", failures=failures)
         pyatspi.Registry.deregisterEventListener(on_text, "object:text-changed")
 
         if checks:
@@ -358,6 +363,10 @@ def listen():
             frequency = " ".join(spoken_at.get("Pot 3 Frq", []))
             if frequency.count("Pot 3") != 1:
                 failures.append(f"at 'Pot 3 Frq' the slot is said {frequency.count('Pot 3')} times: {frequency!r}")
+            # After a read, the end says the firmware version the tracker reported.
+            told = [text for _, text in speech.said(read_began) if "Branje" in text]
+            if not any("Različica 1.07." in text for text in told):
+                failures.append(f"the end of the read did not say the firmware version: {told!r}")
             ends = [(when, text, done) for when, text, done in speech.heard() if "Branje" in text]
             last_report = max(reports) if reports else None
             if not ends or last_report is None:
