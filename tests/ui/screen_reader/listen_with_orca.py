@@ -192,12 +192,7 @@ def tap(*keys):
         press(KEYCODES[modifier], pyatspi.KEY_RELEASE)
 
 
-class DisplayTurnedAway(Exception):
-    """The program could not connect to the X server the test had just started (seen when other
-    X servers start and stop on the machine at the same time)."""
-
-
-def listen():
+def main():
     args = sys.argv[1:]
     transcript_file = None
     checks = True
@@ -264,10 +259,6 @@ def listen():
             if window_program.poll() is not None:
                 if window_program.returncode == 125:
                     atspi_test.skip("the program could not be given a line of its own")
-                with open(os.path.join(folder, "run_on_own_line.log"), errors="replace") as log:
-                    said = log.read()
-                if "could not connect to display" in said:
-                    raise DisplayTurnedAway(said.splitlines()[0])
                 sys.exit(f"FAIL: the program ended with {window_program.returncode}")
             desktop = pyatspi.Registry.getDesktop(0)
             for i in range(desktop.childCount):
@@ -399,15 +390,6 @@ def listen():
     for failure in failures:
         print("FAIL:", failure)
     return 1 if failures else 0
-
-
-def main():
-    for attempt in range(3):
-        try:
-            return listen()
-        except DisplayTurnedAway as turned_away:
-            print(f"the window could not reach the test's X server ({turned_away}); again with a new one")
-    atspi_test.skip("the window could not reach the test's X server three times")
 
 
 if __name__ == "__main__":

@@ -113,10 +113,9 @@ class Session:
 
 
 def unused_display():
-    """A display number no X server uses, by its lock file, its socket file or its abstract socket.
-    X servers started on the machine at the same time pick the lowest free number and may take
-    the same one (their lock files are not always there to stop them); the window would then reach
-    the other server. So the test takes a number at random, far above those."""
+    """A display number no X server uses, by its lock file, its socket file or its abstract socket,
+    taken at random far above the low numbers that X servers started elsewhere on the machine at
+    the same time pick first."""
     import random
     import socket
     for _ in range(100):
@@ -133,8 +132,11 @@ def unused_display():
 
 def start_session(session, tools):
     read_end, write_end = os.pipe()
-    xvfb = session.start([tools["Xvfb"], f":{unused_display()}", "-displayfd", str(write_end), "-screen", "0",
-                          "1024x768x24", "-nolisten", "tcp"], pass_fds=(write_end,))
+    # -noreset: by default the server starts over when its last client leaves (the accessibility
+    # bus launcher, once it has put the bus address on the root window), turning away whoever
+    # connects meanwhile - the window, now and then.
+    xvfb = session.start([tools["Xvfb"], f":{unused_display()}", "-displayfd", str(write_end), "-noreset",
+                          "-screen", "0", "1024x768x24", "-nolisten", "tcp"], pass_fds=(write_end,))
     os.close(write_end)
     number = read_fd_line(read_end, "Xvfb", xvfb)
     display = ":" + number
