@@ -45,6 +45,8 @@ private:
     }
 };
 
+#ifndef Q_OS_WIN
+
 // The window as assistive technology sees it, which can say for a moment that it is not active
 // while it still is.
 class AnnouncingWindow : public QAccessibleWidget {
@@ -84,19 +86,26 @@ void interruptScreenReader(QWidget* window)
     QAccessible::updateAccessibility(&back);
 }
 
+#endif
+
 }  // namespace
 
 ScreenReaderAnnouncer::ScreenReaderAnnouncer(QWidget* window) : window_(window)
 {
+#ifndef Q_OS_WIN
     // Before the window has an accessible interface: Qt keeps the first it makes.
     static const bool installed = (QAccessible::installFactory(&announcingWindowInterface), true);
     (void)installed;
+#endif
 }
 
 void ScreenReaderAnnouncer::announce(const QString& text)
 {
     last_ = text;
+#ifndef Q_OS_WIN
+    // Over AT-SPI only: UI Automation would tell a screen reader of the window opening again.
     if (window_->isActiveWindow()) interruptScreenReader(window_);
+#endif
     // A notice already shown is not shown again: hiding it would be spoken too.
     delete notice_;
     notice_ = new ScreenReaderNotice(window_, text);

@@ -8,8 +8,8 @@
 // accessibility announcement. Qt 6.4 has none, and there a changed description or name reaches
 // AT-SPI without its new text; what Orca does speak as it comes is a notification that starts
 // showing. So the window gets an invisible notification (no size, no focus) named with the text,
-// a new one for each text; and as a notification waits behind whatever the reader is saying, the
-// window first makes the reader stop (see the .cpp).
+// a new one for each text; and as a notification waits behind whatever the reader is saying, over
+// AT-SPI the window first makes the reader stop (see the .cpp).
 class ScreenReaderAnnouncer {
 public:
     // Constructed before `window` builds its controls.
