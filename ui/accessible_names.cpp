@@ -15,13 +15,16 @@ void nameField(QWidget* field, const QString& name, const QString& description)
 
 }  // namespace
 
+QString slotName(int slotIndex)
+{
+    return QStringLiteral("Pot %1").arg(slotIndex + 1);
+}
+
 void nameControlsForScreenReaders(const Ui::TForm1& ui, const ConfigControls& config)
 {
     for (int n = 0; n < kSlotCount; ++n) {
         const SlotControls& slot = config.slots[static_cast<std::size_t>(n)];
-        const QString pot = QStringLiteral("Pot %1 ").arg(n + 1);
-        // The slot's box, which a screen reader names on entering it.
-        slot.path->parentWidget()->setAccessibleName(pot.trimmed());
+        const QString pot = slotName(n) + u' ';
         nameField(slot.path, pot + QStringLiteral("Znak"),
                   QStringLiteral("Klicni znaki z neobveznim SSID od 0 do 15, ločeni s presledki."));
         nameField(slot.frequency, pot + QStringLiteral("Frq"), QStringLiteral("Frekvenca, šest znakov."));

@@ -4,15 +4,17 @@
 #include <QRadioButton>
 
 #include "core/config_fields.h"
+#include "ui/accessible_names.h"
 
 QString fieldName(const ConfigControls& config, int lineIndex)
 {
     if (lineIndex < kBeaconIntervalField) {
-        const SlotControls& slot = config.slots[static_cast<std::size_t>(lineIndex / kSlotFields)];
+        const int slotIndex = lineIndex / kSlotFields;
+        const SlotControls& slot = config.slots[static_cast<std::size_t>(slotIndex)];
         switch (lineIndex % kSlotFields) {
         case 0: return slot.path->accessibleName();
         case 1: return slot.frequency->accessibleName();
-        default: return slot.afsk->parentWidget()->accessibleName();
+        default: return slotName(slotIndex);  // the modulation: the slot's pair of radio buttons
         }
     }
     if (lineIndex == kBeaconIntervalField) return config.beaconInterval->accessibleName();

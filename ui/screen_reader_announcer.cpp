@@ -5,10 +5,15 @@
 
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
 
+ScreenReaderAnnouncer::ScreenReaderAnnouncer(QWidget* window) : window_(window) {}
+
 void ScreenReaderAnnouncer::announce(const QString& text)
 {
     last_ = text;
     QAccessibleAnnouncementEvent event(window_, text);
+    // Assertive: said at once, cutting off what the reader is saying (the field it re-reads
+    // as the menu that started the transfer closes), not queued behind it.
+    event.setPoliteness(QAccessible::AnnouncementPoliteness::Assertive);
     QAccessible::updateAccessibility(&event);
 }
 
@@ -40,11 +45,67 @@ private:
     }
 };
 
+#ifndef Q_OS_WIN
+
+// The window as assistive technology sees it, which can say for a moment that it is not active
+// while it still is.
+class AnnouncingWindow : public QAccessibleWidget {
+public:
+    explicit AnnouncingWindow(QWidget* window) : QAccessibleWidget(window, QAccessible::Window) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (widget()->property(kSteppingAside).toBool()) state.active = false;
+        return state;
+    }
+
+    static constexpr const char* kSteppingAside = "orvalloSteppingAside";
+};
+
+QAccessibleInterface* announcingWindowInterface(const QString& className, QObject* object)
+{
+    // Asked first for the window's own class; TForm1's is the only window that announces.
+    if (className != QLatin1String("TForm1") || !object || !object->isWidgetType()) return nullptr;
+    return new AnnouncingWindow(static_cast<QWidget*>(object));
+}
+
+// Orca stops what it is saying only on a key, a mouse button, a change of the active descendant
+// (which Qt 6.4 does not send) or the active window going inactive. So the window says that it
+// went inactive and at once that it is active again: Orca cuts its speech short, and, as no key
+// came just before, keeps its place in the window and says nothing of the window coming back.
+void interruptScreenReader(QWidget* window)
+{
+    QAccessible::State changed;
+    changed.active = true;
+    window->setProperty(AnnouncingWindow::kSteppingAside, true);
+    QAccessibleStateChangeEvent away(window, changed);
+    QAccessible::updateAccessibility(&away);
+    window->setProperty(AnnouncingWindow::kSteppingAside, false);
+    QAccessibleStateChangeEvent back(window, changed);
+    QAccessible::updateAccessibility(&back);
+}
+
+#endif
+
 }  // namespace
+
+ScreenReaderAnnouncer::ScreenReaderAnnouncer(QWidget* window) : window_(window)
+{
+#ifndef Q_OS_WIN
+    // Before the window has an accessible interface: Qt keeps the first it makes.
+    static const bool installed = (QAccessible::installFactory(&announcingWindowInterface), true);
+    (void)installed;
+#endif
+}
 
 void ScreenReaderAnnouncer::announce(const QString& text)
 {
     last_ = text;
+#ifndef Q_OS_WIN
+    // Over AT-SPI only: UI Automation would tell a screen reader of the window opening again.
+    if (window_->isActiveWindow()) interruptScreenReader(window_);
+#endif
     // A notice already shown is not shown again: hiding it would be spoken too.
     delete notice_;
     notice_ = new ScreenReaderNotice(window_, text);

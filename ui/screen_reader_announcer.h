@@ -8,10 +8,12 @@
 // accessibility announcement. Qt 6.4 has none, and there a changed description or name reaches
 // AT-SPI without its new text; what Orca does speak as it comes is a notification that starts
 // showing. So the window gets an invisible notification (no size, no focus) named with the text,
-// a new one for each text.
+// a new one for each text; and as a notification waits behind whatever the reader is saying, over
+// AT-SPI the window first makes the reader stop (see the .cpp).
 class ScreenReaderAnnouncer {
 public:
-    explicit ScreenReaderAnnouncer(QWidget* window) : window_(window) {}
+    // Constructed before `window` builds its controls.
+    explicit ScreenReaderAnnouncer(QWidget* window);
 
     void announce(const QString& text);
     // The text last announced, or none yet.

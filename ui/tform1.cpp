@@ -20,6 +20,8 @@
 #include "ui/file_dialogs.h"
 #include "ui/field_names.h"
 #include "ui/file_drop.h"
+#include "ui/line_edit_accessible.h"
+#include "ui/slot_box_accessible.h"
 #include "ui/text_bytes.h"
 #include "ui/transfer_outcome_text.h"
 #include "ui/typing_rules.h"
@@ -36,6 +38,9 @@ TForm1::TForm1(std::string startPort, PortLister ports, ErrorReporter::Presenter
       session_({}, this),
       ComPort1(&session_.line().port())
 {
+    // Before any control exists: Qt keeps the first accessible interface it makes for each.
+    installLineEditAccessibility();
+    installSlotBoxAccessibility();
     ui->setupUi(this);
     fitCaptions(this);
     ui->ProgressBar1->raise();  // in front of the slot boxes
@@ -159,7 +164,9 @@ void TForm1::endRead(const ReadEnd& end)
     // A read none of whose requests went out has said so step by step already.
     const QString outcome = end.failedSteps < kTransferSteps ? readOutcomeText(missingReports(end.reports)) : QString();
     if (!outcome.isEmpty()) reporter_.tell(outcome, true);
-    announcer_.announce(transferEndText(TransferKind::Read, end.failedSteps, outcome));
+    // The version field shows "Ver" from the read's start until a parameter report sets it.
+    const QString version = end.reports.parameters ? ui->Edit13->text() : QString();
+    announcer_.announce(transferEndText(TransferKind::Read, end.failedSteps, outcome, version));
 }
 
 void TForm1::Button2Click()

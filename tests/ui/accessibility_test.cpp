@@ -57,7 +57,8 @@ TEST_F(WindowTest, EveryControlTellsAScreenReaderWhatItIs)
                         callCaptions[static_cast<std::size_t>(n)]});
         rows.push_back({slot.frequency, QAccessible::EditableText, pot + "Frq", kFrequencyDescription,
                         frequencyCaptions[static_cast<std::size_t>(n)]});
-        rows.push_back({slot.path->parentWidget(), QAccessible::Grouping, "Pot " + std::to_string(n + 1), {}, nullptr});
+        // The slot's box is passed over unnamed: its fields and buttons name the slot.
+        rows.push_back({slot.path->parentWidget(), QAccessible::Grouping, "", {}, nullptr});
         rows.push_back({slot.afsk, QAccessible::RadioButton, pot + "AFSK 1k2", {}, nullptr});
         rows.push_back({slot.manchester, QAccessible::RadioButton, pot + "MAN 2k4", {}, nullptr});
     }
@@ -89,14 +90,13 @@ TEST_F(WindowTest, EveryControlTellsAScreenReaderWhatItIs)
         if (!row.description.empty()) {
             EXPECT_EQ(text(row.control, QAccessible::Description), row.description);
         }
-        EXPECT_TRUE(names.insert(row.name).second) << "the name is not unique";
-        // A caption beside its field is tied to it, as a screen reader's "labelled by".
+        if (!row.name.empty()) {
+            EXPECT_TRUE(names.insert(row.name).second) << "the name is not unique";
+        }
+        // A caption beside its field is not its label: Orca would say the caption ("Znak:") in
+        // place of the field's name, which tells the slot.
         if (row.caption) {
-            bool labelled = false;
-            for (const auto& [other, relation] : iface->relations(QAccessible::Label))
-                labelled = labelled || other->object() == row.caption;
-            EXPECT_TRUE(labelled) << "not labelled by " << row.caption->text().toStdString();
-            EXPECT_FALSE(row.caption->text().contains(u'&'));  // no mnemonic added
+            EXPECT_TRUE(iface->relations(QAccessible::Label).isEmpty());
         }
     }
     // Every control of the window is in the table.
@@ -109,6 +109,36 @@ TEST_F(WindowTest, EveryControlTellsAScreenReaderWhatItIs)
         SCOPED_TRACE(control->objectName().toStdString());
         EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const Row& row) { return row.control == control; }));
     }
+}
+
+// Orca asks for the text attributes at each offset and reads the field up to the end of the
+// runs it was given; Qt 6.4's own runs were empty, and a value lost its last character.
+TEST_F(WindowTest, EveryFieldGivesOneAttributeRunOverItsWholeValue)
+{
+    for (QLineEdit* field : {ui().Edit1, ui().Edit14, ui().Edit9, ui().Edit11, ui().Edit28}) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        QAccessibleTextInterface* textInterface = accessible(field)->textInterface();
+        ASSERT_NE(textInterface, nullptr);
+        const int length = static_cast<int>(field->text().size());
+        ASSERT_GT(length, 0);
+        EXPECT_EQ(textInterface->characterCount(), length);
+        EXPECT_EQ(textInterface->text(0, length), field->text());
+        EXPECT_EQ(accessible(field)->text(QAccessible::Value), field->text());
+        for (int offset = 0; offset < length; ++offset) {
+            int start = -1, end = -1;
+            textInterface->attributes(offset, &start, &end);
+            EXPECT_EQ(start, 0);
+            EXPECT_EQ(end, length);
+        }
+        int start = -1, end = -1;
+        EXPECT_EQ(textInterface->textAtOffset(0, QAccessible::LineBoundary, &start, &end), field->text());
+        EXPECT_EQ(end, length);
+    }
+    // Typing goes through as before; a read-only line takes none.
+    EXPECT_NE(accessible(ui().Edit1)->editableTextInterface(), nullptr);
+    EXPECT_EQ(accessible(ui().Edit28)->editableTextInterface(), nullptr);
+    EXPECT_TRUE(accessible(ui().Edit28)->state().readOnly);
+    EXPECT_TRUE(accessible(ui().Edit1)->state().editable);
 }
 
 TEST_F(WindowTest, ThePortPickerIsNamedAsThePortWithThePortAsItsValue)
@@ -177,6 +207,10 @@ TEST_F(WindowTest, TheEndOfAReadOrAWriteIsAnnouncedWithItsFailedSteps)
             }
         }
         EXPECT_THAT(notices, ElementsAre(row.told));
+        // To make Orca stop what it is saying the window says for a moment that it is not active
+        // (the test with the real Orca hears that); it is active again once the end is told.
+        EXPECT_EQ(accessible(form.get())->role(), QAccessible::Window);
+        EXPECT_TRUE(accessible(form.get())->state().active);
 #endif
     }
     // The focus stayed where it was, and nothing a screen reader reads changed on the way.

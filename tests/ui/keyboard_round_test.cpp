@@ -118,7 +118,7 @@ TEST_F(KeyboardRoundTest, OpenPickReadEditWriteSaveAndExitByKeysAlone)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !session().reading(); }, kTransferDeadlineMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return ui().Edit13->text() == "1.07"; }, 3000));
     EXPECT_EQ(config().readSlot(0), (PathSlot{"WIDE2-1", "433775", Modulation::Manchester2400}));
-    EXPECT_EQ(form->screenReader().lastAnnouncement().toStdString(), "Branje končano: vseh 9 korakov opravljenih.");
+    EXPECT_EQ(form->screenReader().lastAnnouncement().toStdString(), "Branje končano: vseh 9 korakov opravljenih. Različica 1.07.");
 
     // Every field typed over, every radio pair turned with an arrow.
     const TrackerConfig typed = typedConfig();

@@ -374,7 +374,9 @@ TEST_F(ReadEndTest, ReadTellsWhichReportsDidNotCome)
             EXPECT_THAT(boxTexts, ::testing::ElementsAre(row.box));
             EXPECT_THAT(errorCaptions, ::testing::ElementsAre(ErrorReporter::title().toStdString()));
         }
+        // The version only from a parameter report: a silent tracker leaves the field at "Ver".
         QString announced = QStringLiteral("Branje končano: vseh 9 korakov opravljenih.");
+        if (row.anyReport) announced += QStringLiteral(" Različica 1.07.");
         if (!row.box.isEmpty()) announced += u'\n' + row.box;
         EXPECT_EQ(form->screenReader().lastAnnouncement(), announced);
         EXPECT_EQ(config().readConfig(), row.after);

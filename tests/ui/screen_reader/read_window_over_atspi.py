@@ -112,10 +112,31 @@ class Session:
                     process.wait()
 
 
+def unused_display():
+    """A display number no X server uses, by its lock file, its socket file or its abstract socket,
+    taken at random far above the low numbers that X servers started elsewhere on the machine at
+    the same time pick first."""
+    import random
+    import socket
+    for _ in range(100):
+        number = random.randint(100, 30000)
+        if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
+            continue
+        with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as probe:
+            try:
+                probe.connect(f"\0/tmp/.X11-unix/X{number}")
+            except OSError:
+                return number
+    sys.exit("FAIL: found no unused X display number")
+
+
 def start_session(session, tools):
     read_end, write_end = os.pipe()
-    xvfb = session.start([tools["Xvfb"], "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-                          "-nolisten", "tcp"], pass_fds=(write_end,))
+    # -noreset: by default the server starts over when its last client leaves (the accessibility
+    # bus launcher, once it has put the bus address on the root window), turning away whoever
+    # connects meanwhile - the window, now and then.
+    xvfb = session.start([tools["Xvfb"], f":{unused_display()}", "-displayfd", str(write_end), "-noreset",
+                          "-screen", "0", "1024x768x24", "-nolisten", "tcp"], pass_fds=(write_end,))
     os.close(write_end)
     number = read_fd_line(read_end, "Xvfb", xvfb)
     display = ":" + number
