@@ -70,7 +70,11 @@ TEST_F(HostileLineTest, AFloodOfRandomBytesDoesNotStopARead)
     sender.join();
     ASSERT_TRUE(done);
     EXPECT_EQ(tracker.commands().back(), "$QVPAR\n");
-    EXPECT_TRUE(errors.empty());
+    // A report that the flood broke up or held back past the read's end is told as missing; no
+    // other box comes.
+    showQueuedBoxes();
+    for (const QString& text : boxTexts) EXPECT_TRUE(text.startsWith(QStringLiteral("Sledilnik ni poslal"))) << text.toStdString();
+    EXPECT_LE(boxTexts.size(), 1u);
     EXPECT_LT(session().line().framer().buffer().size(), TComDataPacket::kMaxBufferSize);
 
     // The line still carries reports afterwards.
