@@ -7,15 +7,47 @@
 namespace {
 
 // A drop-down list named by its accessible name on every system, its value the entry shown and
-// its one child the list that opens, as Qt's own drop-down lists have it.
-class PortPickerAccessible : public QAccessibleWidget {
+// its one child the list that opens, as Qt's own drop-down lists have it. The entry shown is also
+// its read-only text: a screen reader over AT-SPI takes a drop-down list's value from the
+// selection of its list, which Qt 6.4 does not offer there, or else from its text.
+class PortPickerAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit PortPickerAccessible(QComboBox* picker) : QAccessibleWidget(picker, QAccessible::ComboBox) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
 
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Value) return picker()->currentText();
         return QAccessibleWidget::text(t);
+    }
+
+    // QAccessibleTextInterface: the entry shown, with no caret, selection or formatting.
+    QString text(int startOffset, int endOffset) const override
+    {
+        return picker()->currentText().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(picker()->currentText().size()); }
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* startOffset, int* endOffset) const override
+    {
+        // One run over the whole text: a reader joins runs and would stop at an empty one.
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return QString();
     }
 
     int childCount() const override { return 1; }

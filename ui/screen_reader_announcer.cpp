@@ -3,23 +3,9 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-
-ScreenReaderAnnouncer::ScreenReaderAnnouncer(QWidget* window) : window_(window) {}
-
-void ScreenReaderAnnouncer::announce(const QString& text)
-{
-    last_ = text;
-    QAccessibleAnnouncementEvent event(window_, text);
-    // Assertive: said at once, cutting off what the reader is saying (the field it re-reads
-    // as the menu that started the transfer closes), not queued behind it.
-    event.setPoliteness(QAccessible::AnnouncementPoliteness::Assertive);
-    QAccessible::updateAccessibility(&event);
-}
-
-#else
-
 namespace {
+
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
 
 // A widget of no size that assistive technology sees as a notification bearing its name.
 class ScreenReaderNotice : public QWidget {
@@ -44,6 +30,8 @@ private:
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Notification);
     }
 };
+
+#endif
 
 #ifndef Q_OS_WIN
 
@@ -106,10 +94,15 @@ void ScreenReaderAnnouncer::announce(const QString& text)
     // Over AT-SPI only: UI Automation would tell a screen reader of the window opening again.
     if (window_->isActiveWindow()) interruptScreenReader(window_);
 #endif
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QAccessibleAnnouncementEvent event(window_, text);
+    // Assertive: for readers that cut off what they are saying for it.
+    event.setPoliteness(QAccessible::AnnouncementPoliteness::Assertive);
+    QAccessible::updateAccessibility(&event);
+#else
     // A notice already shown is not shown again: hiding it would be spoken too.
     delete notice_;
     notice_ = new ScreenReaderNotice(window_, text);
     notice_->show();  // Qt tells AT-SPI that it is showing
-}
-
 #endif
+}

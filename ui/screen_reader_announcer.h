@@ -4,12 +4,15 @@
 #include <QString>
 #include <QWidget>
 
-// Says a short text to a screen reader without moving the focus. On Qt 6.8 and later it is Qt's
-// accessibility announcement. Qt 6.4 has none, and there a changed description or name reaches
-// AT-SPI without its new text; what Orca does speak as it comes is a notification that starts
-// showing. So the window gets an invisible notification (no size, no focus) named with the text,
-// a new one for each text; and as a notification waits behind whatever the reader is saying, over
-// AT-SPI the window first makes the reader stop (see the .cpp).
+// Says a short text to a screen reader without moving the focus, cutting off what the reader is
+// saying. On Qt 6.8 and later it is Qt's accessibility announcement. Qt 6.4 has none, and there
+// a changed description or name reaches AT-SPI without its new text; what Orca does speak as it
+// comes is a notification that starts showing. So there the window gets an invisible
+// notification (no size, no focus) named with the text, a new one for each text.
+//
+// Orca queues both behind whatever it is saying, and stops speaking only on a key, a mouse
+// button or a change of the active window. So over AT-SPI the window first makes the reader stop
+// (see the .cpp).
 class ScreenReaderAnnouncer {
 public:
     // Constructed before `window` builds its controls.

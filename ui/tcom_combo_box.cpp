@@ -73,7 +73,8 @@ void TComComboBox::setEntries(QList<PortEntry> entries)
     for (int row = 0; row < entries.size(); ++row) {
         const PortEntry& entry = entries[row];
         if (row >= count() || itemText(row) != entry.name) insertItem(row, entry.name);
-        const QString tip = entry.description.isEmpty() ? entry.name : entry.description;
+        // The adapter's name, where the system knows one; the port's own name is shown already.
+        const QString& tip = entry.description;
         if (itemData(row, Qt::ToolTipRole).toString() != tip) setItemData(row, tip, Qt::ToolTipRole);
     }
     if (!view()->isVisible()) selectCurrentPort();

@@ -156,11 +156,21 @@ TEST_F(WindowTest, ThePortPickerIsNamedAsThePortWithThePortAsItsValue)
     ASSERT_EQ(accessible(&picker)->childCount(), 1);
     EXPECT_EQ(accessible(&picker)->child(0)->object(), static_cast<QObject*>(picker.view()));
 
-    // A port the system knows no name for has the port as its tooltip and description.
+    // A port the system knows no adapter name for has no tooltip and no description: a screen
+    // reader would say the port twice.
     picker.currentPort = [] { return std::string("ttyS0"); };
     picker.selectCurrentPort();
     EXPECT_EQ(text(&picker, QAccessible::Value), "ttyS0");
-    EXPECT_EQ(text(&picker, QAccessible::Description), "ttyS0");
+    EXPECT_EQ(text(&picker, QAccessible::Description), "");
+    // The port is its text too, which is where a screen reader over AT-SPI finds it on Qt 6.4.
+    QAccessibleTextInterface* shown = accessible(&picker)->textInterface();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->text(0, shown->characterCount()), "ttyS0");
+    int start = -1, end = -1;
+    (void)shown->attributes(2, &start, &end);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, 5);
+    EXPECT_TRUE(picker.itemData(picker.currentIndex(), Qt::ToolTipRole).toString().isEmpty());
 }
 
 // With no line open every step fails; the end says how many.

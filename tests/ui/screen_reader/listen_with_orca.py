@@ -35,8 +35,7 @@ DEADLINE_S = 20.0
 # The longest a user may wait, after the tracker's last report, to hear that the read has ended.
 END_HEARD_WITHIN_S = 3.0
 
-# X key codes of Xvfb's default (evdev) keymap.
-KEYCODES = {"Tab": 23, "Alt_L": 64, "u": 30, "b": 56, "space": 65}
+KEYCODES = atspi_test.KEYCODES
 
 # The fields whose value must be heard whole at their stop, right after their name, with the
 # window's defaults: (the field's accessible name, its value).
@@ -294,6 +293,9 @@ def main():
         began = time.time()
         starting("Orca", lambda: atspi_test.wait_for(lambda: any("Screen reader on" in t for _, t in speech.said(began)),
                                                      "Orca started", deadline_s=60))
+        # Orca says so before it listens to the bus's events (Orca 48 registers its listeners
+        # after); it has done that once its start-up output has paused.
+        atspi_test.wait_for(lambda: speech.quiet(began, 1.0), "Orca finished starting")
 
         def step(what, act, until, deadline_s=DEADLINE_S):
             since = time.time()

@@ -242,10 +242,14 @@ def focused(window):
     return None
 
 
-def press_key(keysym_name):
+# X key codes of Xvfb's default (evdev) keymap. A key given by its code is pressed as a keyboard
+# presses it; newer at-spi2-core (Debian 13's) no longer types a key given by its symbol.
+KEYCODES = {"Tab": 23, "Alt_L": 64, "u": 30, "b": 56, "space": 65}
+
+
+def press_key(name):
     import pyatspi
-    keysym = {"Tab": 0xFF09, "space": 0x20}[keysym_name]
-    pyatspi.Registry.generateKeyboardEvent(keysym, None, pyatspi.KEY_SYM)
+    pyatspi.Registry.generateKeyboardEvent(KEYCODES[name], None, pyatspi.KEY_PRESSRELEASE)
 
 
 def main():
