@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+class QTimer;
+
 // Says a short text to a screen reader without moving the focus, cutting off what the reader is
 // saying. On Qt 6.8 and later it is Qt's accessibility announcement. Qt 6.4 has none, and there
 // a changed description or name reaches AT-SPI without its new text; what Orca does speak as it
@@ -26,4 +28,5 @@ private:
     QWidget* window_;
     QString last_;
     QPointer<QWidget> notice_;  // the last notification shown, Qt 6.4 only
+    QTimer* stepping_;          // while the window has stepped aside, Qt 6.8 only
 };

@@ -138,20 +138,8 @@ void TForm1::startTransfer()
                                    !next->isVisible() || !(next->focusPolicy() & Qt::TabFocus)))
             next = next->nextInFocusChain();
         next->setFocus(Qt::OtherFocusReason);
-        focusOwner_ = focused;
-        focusStandIn_ = next;
     }
     enableTransferCommands(false);
-}
-
-void TForm1::endTransfer()
-{
-    enableTransferCommands(true);
-    // The button that started the transfer gets its focus back, unless the user has moved it on.
-    const bool giveBack = focusOwner_ && focusStandIn_ && focusWidget() == focusStandIn_;
-    if (giveBack) focusOwner_->setFocus(Qt::OtherFocusReason);
-    focusOwner_ = nullptr;
-    focusStandIn_ = nullptr;
 }
 
 void TForm1::enableTransferCommands(bool enabled)
@@ -172,7 +160,7 @@ void TForm1::Button1Click()
 
 void TForm1::endRead(const ReadEnd& end)
 {
-    endTransfer();
+    enableTransferCommands(true);
     // A read none of whose requests went out has said so step by step already.
     const QString outcome = end.failedSteps < kTransferSteps ? readOutcomeText(missingReports(end.reports)) : QString();
     if (!outcome.isEmpty()) reporter_.tell(outcome, true);
@@ -184,7 +172,7 @@ void TForm1::endRead(const ReadEnd& end)
 void TForm1::Button2Click()
 {
     session_.startWrite(*transferHost_, [this](int failedSteps) {
-        endTransfer();
+        enableTransferCommands(true);
         announcer_.announce(transferEndText(TransferKind::Write, failedSteps));
     });
     startTransfer();
@@ -200,7 +188,7 @@ void TForm1::Preveri1Click()
 void TForm1::endCheck(const ReadEnd& end)
 {
     checking_ = false;
-    endTransfer();
+    enableTransferCommands(true);
     QString outcome;
     if (end.failedSteps < kTransferSteps) {
         // Against the fields as they are now: what a Pisi would send from here.

@@ -5,7 +5,6 @@
 #include <string>
 
 #include <QMainWindow>
-#include <QPointer>
 
 #include "link/port_list.h"
 #include "link/transfer_session.h"
@@ -81,8 +80,6 @@ private:
     void startTransfer();
     // Beri, Pisi and Preveri, as buttons and menu items: one transfer at a time.
     void enableTransferCommands(bool enabled);
-    // The commands back, and the focus to the button that started the transfer.
-    void endTransfer();
     void endRead(const ReadEnd& end);
     void endCheck(const ReadEnd& end);
     void syncRadioFocus();
@@ -98,10 +95,6 @@ private:
     std::unique_ptr<FileDialogs> fileDialogs_;
     // From Preveri's start to its end, the tracker's reports go to the comparison, not the fields.
     bool checking_ = false;
-    // A transfer started from a button moves the focus on, as the button is disabled, to the
-    // stand-in; it goes back to the button at the end.
-    QPointer<QWidget> focusOwner_;
-    QPointer<QWidget> focusStandIn_;
     // The end of a read or a write, told to a screen reader.
     ScreenReaderAnnouncer announcer_{this};
 };

@@ -221,6 +221,11 @@ TEST_F(WindowTest, TheEndOfAReadOrAWriteIsAnnouncedWithItsFailedSteps)
         // (the test with the real Orca hears that); it is active again once the end is told.
         EXPECT_EQ(accessible(form.get())->role(), QAccessible::Window);
         EXPECT_TRUE(accessible(form.get())->state().active);
+#else
+        // On Qt 6.8 the window stays aside a moment, as Orca 48 takes a deactivation that an
+        // activation follows at once for none; then it is back and announces.
+        EXPECT_FALSE(accessible(form.get())->state().active);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return accessible(form.get())->state().active; }, 5000));
 #endif
     }
     // The focus stayed where it was, and nothing a screen reader reads changed on the way.
