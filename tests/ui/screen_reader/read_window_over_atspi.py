@@ -236,10 +236,24 @@ def controls_of(window):
 
 def focused(window):
     import pyatspi
-    for accessible, depth in walk(window):
+    # Newer at-spi2-core (Debian 13's) keeps states it read before; read them anew.
+    window.clearCache()
+
+    def find(accessible):
         if accessible.getState().contains(pyatspi.STATE_FOCUSED):
             return accessible
-    return None
+        # Qt 6.8 says the port list's current entry is focused, even while the list is closed
+        # and the focus has moved on: what is inside a drop-down list counts only while it is.
+        if role_of(accessible) == "combo box":
+            return None
+        for i in range(accessible.childCount):
+            child = accessible.getChildAtIndex(i)
+            found = find(child) if child is not None else None
+            if found is not None:
+                return found
+        return None
+
+    return find(window)
 
 
 # X key codes of Xvfb's default (evdev) keymap. A key given by its code is pressed as a keyboard
@@ -247,9 +261,24 @@ def focused(window):
 KEYCODES = {"Tab": 23, "Alt_L": 64, "u": 30, "b": 56, "space": 65}
 
 
+def activate_by_click(frame, control):
+    """A click on `control` until its window is active: a click that comes while the window is
+    still being mapped goes to the screen behind it (seen on Debian 13)."""
+    import pyatspi
+
+    def clicked_active():
+        box = control.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, "b1c")
+        return wait_for(lambda: frame.getState().contains(pyatspi.STATE_ACTIVE), "the window became active",
+                        deadline_s=1.0, failures=[])
+
+    wait_for(clicked_active, "a click made the window active")
+
+
 def press_key(name):
     import pyatspi
-    pyatspi.Registry.generateKeyboardEvent(KEYCODES[name], None, pyatspi.KEY_PRESSRELEASE)
+    pyatspi.Registry.generateKeyboardEvent(KEYCODES[name], None, pyatspi.KEY_PRESS)
+    pyatspi.Registry.generateKeyboardEvent(KEYCODES[name], None, pyatspi.KEY_RELEASE)
 
 
 def main():
@@ -371,15 +400,14 @@ def main():
             first = next((a for r, n, d, a in controls if r == "text"), None)
         # There is no window manager to make the window active: a click on the first field does,
         # as on a desktop where the window has just opened.
-        box = first.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, "b1c")
+        activate_by_click(frame, first)
         wait_for(lambda: focused(frame) is not None, "the first field took the focus")
         stops = []
         for _ in TAB_ORDER:
             before = focused(frame)
             press_key("Tab")
             now = wait_for(lambda: (lambda f: f if f is not None and f != before else None)(focused(frame)),
-                           "Tab moved the focus")
+                           f"Tab moved the focus on from {getattr(before, 'name', None)!r}")
             stops.append(now.name)
         if stops != TAB_ORDER:
             failures.append("Tab order over AT-SPI:\n  got      " + repr(stops) + "\n  expected " + repr(TAB_ORDER))
