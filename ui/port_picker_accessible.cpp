@@ -93,3 +93,14 @@ void installPortPickerAccessibility()
     static const bool installed = (QAccessible::installFactory(portPickerInterface), true);
     (void)installed;
 }
+
+void tellOpenedEntry(QComboBox* picker)
+{
+    QAbstractItemView* list = picker->view();
+    const QModelIndex entry = list->currentIndex();
+    if (!QAccessible::isActive() || !entry.isValid() || !list->isVisible()) return;
+    // A list's entries are its accessible children, one a row.
+    QAccessibleEvent event(list, QAccessible::Focus);
+    event.setChild(entry.row());
+    QAccessible::updateAccessibility(&event);
+}

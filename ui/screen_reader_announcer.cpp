@@ -79,8 +79,9 @@ void stepAside(QWidget* window, bool aside)
 
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
 
-// Long enough for Orca to have taken the window's deactivation from its queue.
-constexpr int kReaderCatchesUpMs = 250;
+// Long enough for Orca to have taken the window's deactivation from its queue, also while it is
+// busy with a long text (the monitor line's) on a loaded machine.
+constexpr int kReaderCatchesUpMs = 400;
 
 void sendAnnouncement(QWidget* window, const QString& text)
 {

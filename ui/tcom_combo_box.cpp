@@ -95,5 +95,6 @@ void TComComboBox::selectCurrentPort()
 void TComComboBox::showPopup()
 {
     QComboBox::showPopup();
+    tellOpenedEntry(this);
     listInBackground();
 }

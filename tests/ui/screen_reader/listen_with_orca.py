@@ -320,6 +320,11 @@ def main():
             naming("Pot 1"))
         for name in tab_round:
             spoken_at[name] = step(f"Tab to {name}", lambda: tap("Tab"), naming(name.split(" ")[-1]))
+            if name == "Vrata":
+                # The port list opened with Alt+Down, then closed again with Escape.
+                spoken_at["Alt+Down"] = step("Alt+Down on Vrata", lambda: tap("Alt_L", "Down"),
+                                             lambda said: any("ttyS0" in text for _, text in said))
+                step("Escape", lambda: tap("Escape"), naming("Vrata"))
 
         # A read from the keyboard, from slot 1's path; the window's monitor line shows each report
         # as it comes.
@@ -353,6 +358,9 @@ def main():
                 at = next((i for i, text in enumerate(said) if text.startswith(name + " ")), None)
                 if at is None or at + 1 >= len(said) or not re.match(re.escape(value) + r"(\.| |$)", said[at + 1]):
                     failures.append(f"at {name!r} Orca did not say its name, then {value!r} whole: {said!r}")
+            # The opened port list says the entry it is on.
+            if tab_round and not any("ttyS0" in text for text in spoken_at.get("Alt+Down", [])):
+                failures.append(f"Alt+Down on the port list did not say its entry: {spoken_at.get('Alt+Down')!r}")
             frequency = " ".join(spoken_at.get("Pot 3 Frq", []))
             if frequency.count("Pot 3") != 1:
                 failures.append(f"at 'Pot 3 Frq' the slot is said {frequency.count('Pot 3')} times: {frequency!r}")

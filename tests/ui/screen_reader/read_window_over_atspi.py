@@ -258,7 +258,7 @@ def focused(window):
 
 # X key codes of Xvfb's default (evdev) keymap. A key given by its code is pressed as a keyboard
 # presses it; newer at-spi2-core (Debian 13's) no longer types a key given by its symbol.
-KEYCODES = {"Tab": 23, "Alt_L": 64, "u": 30, "b": 56, "space": 65}
+KEYCODES = {"Tab": 23, "Alt_L": 64, "u": 30, "b": 56, "space": 65, "Down": 116, "Escape": 9}
 
 
 def activate_by_click(frame, control):
