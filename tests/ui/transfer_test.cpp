@@ -368,6 +368,9 @@ TEST_F(ReadEndTest, ReadTellsWhichReportsDidNotCome)
         runRead();
         if (row.anyReport) waitForLastReport();
         endReportGrace();
+        // The tracker has taken every request of this read before the next row changes what it
+        // answers: a slow tracker would answer the rest by the next row's rules, in that read.
+        ASSERT_TRUE(tracker.waitForCommands(9, 5000));
         if (row.box.isEmpty()) {
             EXPECT_THAT(boxTexts, ::testing::IsEmpty());
         } else {
