@@ -6,14 +6,16 @@ of the test's own, a tracker emulator and the program on a line of its own joine
 speech-dispatcher of its own whose one output module writes what it speaks to a log instead of
 a sound card, taking as long as espeak-ng takes to say it, and Orca on top. The keys a user
 presses go in as X key events: a click on slot 1's path, Tab through every stop and round to
-it again, then Space on "Beri" for a read.
+it again (at the port list Alt+Down opens it and Escape closes it), then Space on "Beri" for a
+read.
 
     listen_with_orca.py LAUNCHER PROGRAM EMULATOR QT_VERSION [--transcript FILE] [--no-checks]
 
 --transcript writes what Orca said at each step (from its debug output) and when the speech
 was heard (from the output module's log). Without --no-checks it checks that each field's value
-is spoken whole, that a frequency field says its slot, that the end of the read says the
-firmware version and is heard within 3 s of the last report (printed), not cut off. Exits 77
+is spoken whole, that a frequency field says its slot, that the opened port list says its entry,
+and that the end of the read says the firmware version and is heard within 3 s of the last
+report (printed), not cut off. Exits 77
 (skipped) with the reason when a tool it needs is not installed, the X server, the buses,
 speech-dispatcher or Orca cannot start, or the program cannot get its own line.
 """
