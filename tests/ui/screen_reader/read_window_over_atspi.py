@@ -256,14 +256,13 @@ def focused(window):
     return find(window)
 
 
-# X key codes of Xvfb's default (evdev) keymap. A key given by its code is pressed as a keyboard
-# presses it; newer at-spi2-core (Debian 13's) no longer types a key given by its symbol.
+# X key codes of Xvfb's default (evdev) keymap: a key goes in by its code, as a keyboard sends it.
 KEYCODES = {"Tab": 23, "Alt_L": 64, "u": 30, "b": 56, "space": 65, "Down": 116, "Escape": 9}
 
 
 def activate_by_click(frame, control):
-    """A click on `control` until its window is active: a click that comes while the window is
-    still being mapped goes to the screen behind it (seen on Debian 13)."""
+    """A click on `control`, again until its window is active: the keys that follow go to the
+    active window."""
     import pyatspi
 
     def clicked_active():
