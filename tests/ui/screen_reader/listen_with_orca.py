@@ -6,8 +6,7 @@ of the test's own, a tracker emulator and the program on a line of its own joine
 speech-dispatcher of its own whose one output module writes what it speaks to a log instead of
 a sound card, taking as long as espeak-ng takes to say it, and Orca on top. The keys a user
 presses go in as X key events: a click on slot 1's path, Tab through every stop and round to
-it again (at the port list Alt+Down opens it and Escape closes it), then Space on "Beri" for a
-read.
+it again (at the port list F4 opens it and Escape closes it), then Space on "Beri" for a read.
 
     listen_with_orca.py LAUNCHER PROGRAM EMULATOR QT_VERSION [--transcript FILE] [--no-checks]
 
@@ -323,8 +322,10 @@ def main():
         for name in tab_round:
             spoken_at[name] = step(f"Tab to {name}", lambda: tap("Tab"), naming(name.split(" ")[-1]))
             if name == "Vrata":
-                # The port list opened with Alt+Down, then closed again with Escape.
-                spoken_at["Alt+Down"] = step("Alt+Down on Vrata", lambda: tap("Alt_L", "Down"),
+                # The port list opened with F4, then closed again with Escape. (Alt+Down opens it
+                # too, but in a slow build the menu bar now and then takes Alt's release for
+                # itself.)
+                spoken_at["F4"] = step("F4 on Vrata", lambda: tap("F4"),
                                              lambda said: any("ttyS0" in text for _, text in said))
                 step("Escape", lambda: tap("Escape"), naming("Vrata"))
 
@@ -361,8 +362,8 @@ def main():
                 if at is None or at + 1 >= len(said) or not re.match(re.escape(value) + r"(\.| |$)", said[at + 1]):
                     failures.append(f"at {name!r} Orca did not say its name, then {value!r} whole: {said!r}")
             # The opened port list says the entry it is on.
-            if tab_round and not any("ttyS0" in text for text in spoken_at.get("Alt+Down", [])):
-                failures.append(f"Alt+Down on the port list did not say its entry: {spoken_at.get('Alt+Down')!r}")
+            if tab_round and not any("ttyS0" in text for text in spoken_at.get("F4", [])):
+                failures.append(f"F4 on the port list did not say its entry: {spoken_at.get('F4')!r}")
             frequency = " ".join(spoken_at.get("Pot 3 Frq", []))
             if frequency.count("Pot 3") != 1:
                 failures.append(f"at 'Pot 3 Frq' the slot is said {frequency.count('Pot 3')} times: {frequency!r}")
