@@ -7,6 +7,8 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 
+#include "ui/text_items.h"
+
 namespace {
 
 // A single-line field: its value is its text, its text attributes one run over all of it.
@@ -26,8 +28,10 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
-        if (t == QAccessible::Value) return field()->text();
-        return QAccessibleWidget::text(t);
+        if (t == QAccessible::Value) return shown();
+        QString text = QAccessibleWidget::text(t);
+        if (text.isEmpty() && t == QAccessible::Description) text = field()->placeholderText();
+        return text;
     }
 
     void setText(QAccessible::Text t, const QString& text) override
@@ -40,12 +44,14 @@ public:
     }
 
     // Qt gives a field in a titled box that box as its label, and Orca says a label in place of
-    // the field's name; the field's name tells its slot and what it holds.
+    // the field's name; a field of the main window has a name that tells its slot and what it
+    // holds. A dialog's field keeps its label ("File name:").
     QList<std::pair<QAccessibleInterface*, QAccessible::Relation>> relations(
         QAccessible::Relation match) const override
     {
         auto found = QAccessibleWidget::relations(match);
-        found.removeIf([](const auto& relation) { return relation.second & QAccessible::Label; });
+        if (field()->window()->inherits("TForm1"))
+            found.removeIf([](const auto& relation) { return relation.second & QAccessible::Label; });
         return found;
     }
 
@@ -92,10 +98,29 @@ public:
     QString text(int startOffset, int endOffset) const override
     {
         const int start = clamped(startOffset);
-        return field()->text().mid(start, std::max(0, clamped(endOffset) - start));
+        return shown().mid(start, std::max(0, clamped(endOffset) - start));
     }
 
-    int characterCount() const override { return static_cast<int>(field()->text().size()); }
+    int characterCount() const override { return static_cast<int>(shown().size()); }
+
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                             int* endOffset) const override
+    {
+        return answerTextItem(shown(), offset, cursorPosition(), boundary, TextItemPlace::Before, startOffset,
+                              endOffset);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                         int* endOffset) const override
+    {
+        return answerTextItem(shown(), offset, cursorPosition(), boundary, TextItemPlace::At, startOffset,
+                              endOffset);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                            int* endOffset) const override
+    {
+        return answerTextItem(shown(), offset, cursorPosition(), boundary, TextItemPlace::After, startOffset,
+                              endOffset);
+    }
 
     QRect characterRect(int offset) const override
     {
@@ -104,7 +129,7 @@ public:
         option.initFrom(field());
         const QRect contents = field()->style()->subElementRect(QStyle::SE_LineEditContents, &option, field());
         const QFontMetrics metrics = field()->fontMetrics();
-        const QString text = field()->text();
+        const QString text = shown();
         const int at = clamped(offset);
         const int left = contents.left() + 2 + metrics.horizontalAdvance(text.left(at));
         const int width = at < text.size() ? metrics.horizontalAdvance(text.at(at)) : 0;
@@ -148,14 +173,15 @@ public:
 
 private:
     QLineEdit* field() const { return static_cast<QLineEdit*>(widget()); }
+    // What the field shows: its text, or a password's stand-ins.
+    QString shown() const { return field()->displayText(); }
+
     int clamped(int offset) const { return std::clamp(offset, 0, characterCount()); }
 };
 
 QAccessibleInterface* lineEditInterface(const QString& className, QObject* object)
 {
-    if (className != QLatin1String("QLineEdit") || !object || !object->isWidgetType() ||
-        !static_cast<QWidget*>(object)->window()->inherits("TForm1"))
-        return nullptr;
+    if (className != QLatin1String("QLineEdit") || !object || !object->isWidgetType()) return nullptr;
     return new LineEditAccessible(static_cast<QLineEdit*>(object));
 }
 

@@ -19,6 +19,7 @@
 #include "ui/graphical_display.h"
 #include "ui/group_frame_style.h"
 #include "ui/program_arguments.h"
+#include "ui/qt_translation.h"
 #include "ui/tform1.h"
 #include "ui/window_font.h"
 #include "ui/window_icon.h"
@@ -51,6 +52,7 @@ int main(int argc, char* argv[])
     std::optional<WindowSystemStart> windowSystemStart(std::in_place, early);
     QApplication application(argc, argv);
     windowSystemStart.reset();
+    installQtTranslation(application);
     QApplication::setFont(windowFont());
     QApplication::setStyle(new GroupFrameStyle);  // the application owns it
     QApplication::setWindowIcon(windowIcon());

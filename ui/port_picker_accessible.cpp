@@ -1,8 +1,12 @@
 #include "ui/port_picker_accessible.h"
 
+#include <algorithm>
+
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QComboBox>
+
+#include "ui/text_items.h"
 
 namespace {
 
@@ -29,9 +33,29 @@ public:
     // QAccessibleTextInterface: the entry shown, with no caret, selection or formatting.
     QString text(int startOffset, int endOffset) const override
     {
-        return picker()->currentText().mid(startOffset, endOffset - startOffset);
+        const QString shown = picker()->currentText();
+        const int start = std::clamp(startOffset, 0, int(shown.size()));
+        return shown.mid(start, std::max(0, std::clamp(endOffset, 0, int(shown.size())) - start));
     }
     int characterCount() const override { return int(picker()->currentText().size()); }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                             int* endOffset) const override
+    {
+        return answerTextItem(picker()->currentText(), offset, 0, boundary, TextItemPlace::Before, startOffset,
+                              endOffset);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                         int* endOffset) const override
+    {
+        return answerTextItem(picker()->currentText(), offset, 0, boundary, TextItemPlace::At, startOffset,
+                              endOffset);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                            int* endOffset) const override
+    {
+        return answerTextItem(picker()->currentText(), offset, 0, boundary, TextItemPlace::After, startOffset,
+                              endOffset);
+    }
     int cursorPosition() const override { return 0; }
     void setCursorPosition(int) override {}
     void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }

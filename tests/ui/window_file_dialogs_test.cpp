@@ -2,7 +2,10 @@
 // and what each remembers from its last use.
 #include <functional>
 
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QLabel>
+#include <QMessageBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
@@ -14,6 +17,7 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/temporary_folder.h"
 #include "tests/ui/window_fixture.h"
+#include "ui/qt_translation.h"
 #include "ui/window_file_dialogs.h"
 
 using ::testing::ElementsAre;
@@ -228,3 +232,31 @@ TEST_F(WindowFileDialogsTest, OpenDialogAcceptsAMissingNameAndOffersTheLastChose
 }
 
 }  // namespace
+
+// Qt's own texts of the dialogs, and of a box's buttons, in the window's language: a listener
+// hears "Ime datoteke" and "Prekliči", never "File name" and "Cancel" beside "Shrani kot...".
+TEST_F(WindowFileDialogsTest, DialogsSpeakSlovenian)
+{
+    ASSERT_TRUE(installQtTranslation(*QCoreApplication::instance()));
+    WindowFileDialogs dialogs(form.get());
+    dialogs.prepareOpenDialog();
+    dialogs.prepareSaveDialog();
+    for (QFileDialog* dialog : {dialogs.OpenDialog1(), dialogs.SaveDialog1()}) {
+        SCOPED_TRACE(dialog->windowTitle().toStdString());
+        dialog->show();  // Qt sets its texts as it shows the dialog
+        QStringList texts;
+        for (const auto* label : dialog->findChildren<QLabel*>()) texts << label->text();
+        for (const auto* button : dialog->findChildren<QAbstractButton*>())
+            texts << button->text() << button->toolTip() << button->accessibleName();
+        const QStringList english = {"File &name:", "Files of type:", "Look in:", "Cancel", "&Open", "&Save",
+                                     "Back", "Forward", "Parent Directory", "Create New Folder", "List View",
+                                     "Detail View"};
+        for (const QString& word : english) EXPECT_FALSE(texts.contains(word)) << word.toStdString();
+        EXPECT_TRUE(texts.contains(QStringLiteral("Prekliči"))) << texts.join(" | ").toStdString();
+        dialog->hide();
+    }
+    EXPECT_EQ(dialogs.OpenDialog1()->windowTitle(), QStringLiteral("Odpri"));  // Qt's own title, in Slovenian
+    EXPECT_EQ(dialogs.SaveDialog1()->windowTitle(), QStringLiteral("Shrani kot..."));
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Napaka"), QStringLiteral("Besedilo"), QMessageBox::Ok);
+    EXPECT_NE(box.button(QMessageBox::Ok)->text(), QStringLiteral("&OK"));
+}

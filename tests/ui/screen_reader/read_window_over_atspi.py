@@ -5,7 +5,9 @@ Starts the program on an X server of its own (Xvfb) with a D-Bus session of its 
 dbus-daemon) and the accessibility bus that at-spi-bus-launcher starts on it, as a desktop
 session does; then, through AT-SPI as Orca does, reads every control's role, name and
 description, follows the keyboard focus through Tab, starts a read with the keyboard and waits
-for the event that tells a listener it has ended.
+for the event that tells a listener it has ended; then asks every control that has a text, in the
+window and in the Open dialog, for the character, word, sentence and line before, at and after
+every offset, as Orca asks on Home, End and Ctrl+arrows, each answer with a deadline.
 
     read_window_over_atspi.py LAUNCHER PROGRAM QT_VERSION [--tree FILE] [--no-checks]
 
@@ -15,12 +17,16 @@ with the reason when a tool it needs is not installed or the program cannot get 
 """
 import os
 import shutil
+import warnings
 import subprocess
 import sys
 import tempfile
 import time
 
 SKIP = 77
+# libatspi calls its per-interface functions deprecated in favour of the interface objects that
+# pyatspi wraps; the calls stay the same.
+warnings.filterwarnings("ignore", category=DeprecationWarning)
 DEADLINE_S = 20.0
 
 SLOT_COUNT = 8
@@ -220,6 +226,29 @@ def tree_lines(window):
     return lines
 
 
+def open_item_showing(frame):
+    """Whether the "Datoteka" menu shows its "Odpri" entry."""
+    import pyatspi
+    app = frame.getApplication()
+    for i in range(app.childCount):
+        window = app.getChildAtIndex(i)
+        if window is None:
+            continue
+        window.clearCache()
+        for accessible, _ in walk(window):
+            if accessible.name == "Odpri" and role_of(accessible) == "menu item" and \
+                    accessible.getState().contains(pyatspi.STATE_SHOWING):
+                return True
+    return False
+
+
+def dialogs_of(frame):
+    """The application's other windows: its dialogs."""
+    app = frame.getApplication()
+    return [app.getChildAtIndex(i) for i in range(app.childCount)
+            if app.getChildAtIndex(i) is not None and app.getChildAtIndex(i) != frame]
+
+
 def controls_of(window):
     """The focusable controls and the read-only text lines, as (role, name, description)."""
     import pyatspi
@@ -257,7 +286,7 @@ def focused(window):
 
 
 # X key codes of Xvfb's default (evdev) keymap: a key goes in by its code, as a keyboard sends it.
-KEYCODES = {"Tab": 23, "Alt_L": 64, "u": 30, "b": 56, "space": 65, "Escape": 9, "F4": 70}
+KEYCODES = {"Tab": 23, "Alt_L": 64, "u": 30, "b": 56, "space": 65, "Escape": 9, "F4": 70, "d": 40, "o": 32}
 
 
 def activate_by_click(frame, control):
@@ -268,7 +297,8 @@ def activate_by_click(frame, control):
     def clicked_active():
         box = control.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, "b1c")
-        return wait_for(lambda: frame.getState().contains(pyatspi.STATE_ACTIVE), "the window became active",
+        return wait_for(lambda: frame.clearCache() or frame.getState().contains(pyatspi.STATE_ACTIVE),
+                        "the window became active",
                         deadline_s=1.0, failures=[])
 
     wait_for(clicked_active, "a click made the window active")
@@ -278,6 +308,126 @@ def press_key(name):
     import pyatspi
     pyatspi.Registry.generateKeyboardEvent(KEYCODES[name], None, pyatspi.KEY_PRESS)
     pyatspi.Registry.generateKeyboardEvent(KEYCODES[name], None, pyatspi.KEY_RELEASE)
+
+
+def press_with_alt(name):
+    import pyatspi
+    pyatspi.Registry.generateKeyboardEvent(KEYCODES["Alt_L"], None, pyatspi.KEY_PRESS)
+    press_key(name)
+    pyatspi.Registry.generateKeyboardEvent(KEYCODES["Alt_L"], None, pyatspi.KEY_RELEASE)
+
+
+# Each answer must come within this: a window that loops on a question never answers.
+ANSWER_DEADLINE_MS = 3000
+# The texts each editable field is given before it is asked: a path with its SSIDs (the caret at
+# its end), punctuation alone, blanks, a sentence, nothing.
+TEXTS_ASKED_ABOUT = ["APRS-0 MYCALL-9 RELAY-0 WIDE-0", "/", "..", "  ", "A. B", ""]
+
+
+def boundaries():
+    """Every boundary AT-SPI has, by name: (name, ask(text, offset) for before, at and after)."""
+    import pyatspi
+    found = []
+    for name in ("CHAR", "WORD_START", "WORD_END", "SENTENCE_START", "SENTENCE_END", "LINE_START", "LINE_END"):
+        kind = getattr(pyatspi, "TEXT_BOUNDARY_" + name)
+        found.append((name, kind))
+    return found
+
+
+def granularities():
+    """The newer question (GetStringAtOffset), where this AT-SPI has it."""
+    from gi.repository import Atspi
+    return [(name, getattr(Atspi.TextGranularity, name)) for name in ("CHAR", "WORD", "SENTENCE", "LINE", "PARAGRAPH")
+            if hasattr(Atspi.TextGranularity, name)]
+
+
+STRING_QUESTIONS = []  # whether the program's Qt answers GetStringAtOffset at all, once known
+
+
+def string_questions_offered(text):
+    """Qt 6.4 offers no GetStringAtOffset (Orca then asks the older questions); a Qt that
+    answers it once must answer it always."""
+    from gi.repository import Atspi, GLib
+    if not STRING_QUESTIONS:
+        offered = hasattr(Atspi.Text, "get_string_at_offset")
+        if offered:
+            try:
+                Atspi.Text.get_text_at_offset(text, 0, Atspi.TextBoundaryType.CHAR)
+            except GLib.GError:
+                return False  # the control does not answer at all: the older questions tell
+            try:
+                Atspi.Text.get_string_at_offset(text, 0, Atspi.TextGranularity.CHAR)
+            except GLib.GError as error:
+                offered = False
+                print(f"note: GetStringAtOffset not offered by this Qt ({error.message})")
+        STRING_QUESTIONS.append(offered)
+    return STRING_QUESTIONS[0]
+
+
+def ask_every_text_question(accessible, label, failures):
+    """Every boundary at every offset of the control's text, before, at and after; an answer that
+    does not come within the deadline, or whose bounds do not fit its text, is a failure. Returns
+    False once the control stopped answering."""
+    from gi.repository import Atspi, GLib
+    text = Atspi.Accessible.get_text_iface(accessible)
+    try:
+        count = Atspi.Text.get_character_count(text)
+        whole = Atspi.Text.get_text(text, 0, count)
+    except GLib.GError as error:
+        failures.append(f"{label}: its text was not given ({error.message})")
+        return False
+    questions = []
+    for name, kind in boundaries():
+        questions += [(f"getTextBeforeOffset({{}}, {name})", lambda o, k=kind: Atspi.Text.get_text_before_offset(text, o, k)),
+                      (f"getTextAtOffset({{}}, {name})", lambda o, k=kind: Atspi.Text.get_text_at_offset(text, o, k)),
+                      (f"getTextAfterOffset({{}}, {name})", lambda o, k=kind: Atspi.Text.get_text_after_offset(text, o, k))]
+    if string_questions_offered(text):
+        for name, granularity in granularities():
+            questions.append((f"getStringAtOffset({{}}, {name})",
+                              lambda o, g=granularity: Atspi.Text.get_string_at_offset(text, o, g)))
+    for offset in range(count + 1):
+        for question, ask in questions:
+            began = time.monotonic()
+            try:
+                answer = ask(offset)
+            except GLib.GError as error:
+                failures.append(f"{label} holding {whole!r}: {question.format(offset)} was not answered "
+                                f"within {ANSWER_DEADLINE_MS} ms ({error.message})")
+                return False
+            took_ms = (time.monotonic() - began) * 1000
+            if took_ms > ANSWER_DEADLINE_MS:
+                failures.append(f"{label} holding {whole!r}: {question.format(offset)} took {took_ms:.0f} ms")
+            start, end, said = answer.start_offset, answer.end_offset, answer.content
+            nothing = said == "" and start == end == -1  # Qt's way of saying there is no such item
+            if not nothing and (not (0 <= start <= end <= count) or said != whole[start:end]):
+                failures.append(f"{label} holding {whole!r}: {question.format(offset)} gave {said!r} at {start}..{end}")
+                return True
+    return True
+
+
+def ask_text_questions_of(root, failures, set_texts=True):
+    """Every control under `root` that has a text: its own text asked about, then, where it can be
+    edited, each of TEXTS_ASKED_ABOUT. Returns how many controls were asked."""
+    import pyatspi
+    from gi.repository import Atspi
+    asked = 0
+    for accessible, _ in walk(root):
+        if not accessible.getState().contains(pyatspi.STATE_SHOWING):
+            continue
+        if Atspi.Accessible.get_text_iface(accessible) is None:
+            continue
+        label = f"{role_of(accessible)} {accessible.name!r}"
+        asked += 1
+        if not ask_every_text_question(accessible, label, failures):
+            return asked
+        editable = Atspi.Accessible.get_editable_text_iface(accessible)
+        if not set_texts or editable is None or not accessible.getState().contains(pyatspi.STATE_EDITABLE):
+            continue
+        for text in TEXTS_ASKED_ABOUT:
+            Atspi.EditableText.set_text_contents(editable, text)
+            if not ask_every_text_question(accessible, label, failures):
+                return asked
+    return asked
 
 
 def main():
@@ -433,6 +583,44 @@ def main():
                     f"{getattr(focused(frame), 'name', None)!r})", failures=failures):
             if not any("vseh 9 korakov" in text for text in spoken):
                 failures.append(f"the end of the read was told as {spoken!r}")
+
+        # Every question a screen reader asks about a text, of every control that has one: the
+        # monitor line first holds a line of the tracker's, punctuation and a control byte.
+        from gi.repository import Atspi
+        Atspi.set_timeout(ANSWER_DEADLINE_MS, ANSWER_DEADLINE_MS)
+        monitor = next(a for r, n, d, a in controls if n == "Monitor")
+        os.write(master, b"$/.,;-\x0f\n")
+        wait_for(lambda: Atspi.Text.get_character_count(Atspi.Accessible.get_text_iface(monitor)) > 0,
+                 "the monitor line showed the tracker's line")
+        asked = ask_text_questions_of(frame, failures)
+        print(f"asked every text question of {asked} controls of the window")
+        if asked < len(EDITABLE) + 3:
+            failures.append(f"only {asked} controls of the window have a text to ask about")
+
+        # The box that ended the read (no tracker answers here), then a file dialog's controls
+        # ("Datoteka", "Odpri"), its name field given each text.
+        for box in dialogs_of(frame):
+            ask_text_questions_of(box, failures)
+        press_key("Escape")
+        wait_for(lambda: not any(d.getState().contains(pyatspi.STATE_SHOWING) for d in dialogs_of(frame)),
+                 "the read's box closed on Escape")
+        if not failures:
+            activate_by_click(frame, first)
+            # Alt+D, as a user opens the menu; Xvfb has no window manager, and a key that comes
+            # while the window is still taking the focus may be lost: then Alt+D again.
+            def menu_opened():
+                press_with_alt("d")
+                return wait_for(lambda: open_item_showing(frame), "", deadline_s=3.0, failures=[])
+
+            wait_for(menu_opened, "Alt+D opened the \"Datoteka\" menu")
+            press_key("o")
+            dialog = wait_for(lambda: next((d for d in dialogs_of(frame) if d.getState().contains(pyatspi.STATE_SHOWING)),
+                                           None), "the Open dialog appeared")
+            asked = ask_text_questions_of(dialog, failures)
+            print(f"asked every text question of {asked} controls of the Open dialog")
+            if asked == 0:
+                failures.append("the Open dialog has no control with a text to ask about")
+            press_key("Escape")
         os.close(master)
     finally:
         session.stop()
