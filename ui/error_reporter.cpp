@@ -10,6 +10,7 @@
 #include "core/errors.h"
 #include "diagnostics/internal_error.h"
 #include "ui/text_bytes.h"
+#include "ui/modal_dialog.h"
 
 ErrorReporter::ErrorReporter(QWidget* boxParent, Presenter presenter)
     : boxParent_(boxParent), presenter_(std::move(presenter))
@@ -39,13 +40,13 @@ void ErrorReporter::show(const QString& text, bool failure)
         return;
     }
     QMessageBox box(QMessageBox::Information, title(), text, QMessageBox::Ok, boxParent_.data());
-    box.exec();
+    execModal(box);
 }
 
 void ErrorReporter::showErrorBox(QWidget* parent, const QString& caption, const QString& text)
 {
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, parent);
-    box.exec();
+    execModal(box);
 }
 
 void ErrorReporter::report(const QString& message)

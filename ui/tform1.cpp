@@ -28,6 +28,7 @@
 #include "ui/window_controls.h"
 #include "ui/window_file_dialogs.h"
 #include "ui/window_transfer_host.h"
+#include "ui/modal_dialog.h"
 #include "ui_main_window.h"
 
 TForm1::TForm1(std::string startPort, PortLister ports, ErrorReporter::Presenter presenter, QWidget* parent)
@@ -236,7 +237,7 @@ void TForm1::Avtor1Click()
 {
     CentredMessageBox box(QMessageBox::NoIcon, ErrorReporter::title(), QStringLiteral("Orvallo   Q1ABC - Velkor"),
                           QMessageBox::Ok);
-    box.exec();
+    execModal(box);
 }
 
 void TForm1::Izhod1Click()

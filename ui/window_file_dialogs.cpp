@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileDialog>
 
+#include "ui/modal_dialog.h"
+
 namespace {
 
 const QString kSaveTitle = QStringLiteral("Shrani kot...");
@@ -108,7 +110,7 @@ void WindowFileDialogs::prepareOpenDialog()
 std::optional<QString> WindowFileDialogs::askSavePath()
 {
     prepareSaveDialog();
-    if (SaveDialog1()->exec() != QDialog::Accepted) return std::nullopt;
+    if (execModal(*SaveDialog1()) != QDialog::Accepted) return std::nullopt;
     const QStringList files = SaveDialog1()->selectedFiles();
     if (files.isEmpty()) return std::nullopt;
     saveFilterIndex_ = selectedFilterIndex(SaveDialog1(), kSaveFilter);
@@ -118,7 +120,7 @@ std::optional<QString> WindowFileDialogs::askSavePath()
 std::optional<QString> WindowFileDialogs::askOpenPath()
 {
     prepareOpenDialog();
-    if (OpenDialog1()->exec() != QDialog::Accepted) return std::nullopt;
+    if (execModal(*OpenDialog1()) != QDialog::Accepted) return std::nullopt;
     const QStringList files = OpenDialog1()->selectedFiles();
     if (files.isEmpty()) return std::nullopt;
     lastOpenPath_ = files.first();

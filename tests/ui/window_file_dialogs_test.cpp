@@ -17,6 +17,7 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/temporary_folder.h"
 #include "tests/ui/window_fixture.h"
+#include "ui/modal_dialog.h"
 #include "ui/qt_translation.h"
 #include "ui/window_file_dialogs.h"
 
@@ -259,4 +260,43 @@ TEST_F(WindowFileDialogsTest, DialogsSpeakSlovenian)
     EXPECT_EQ(dialogs.SaveDialog1()->windowTitle(), QStringLiteral("Shrani kot..."));
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Napaka"), QStringLiteral("Besedilo"), QMessageBox::Ok);
     EXPECT_NE(box.button(QMessageBox::Ok)->text(), QStringLiteral("&OK"));
+}
+
+// Once a file dialog or a box closes, the window has the keyboard again, with or without a
+// window manager to hand it back: a screen reader finds the active window and speaks the keys.
+TEST_F(WindowFileDialogsTest, TheWindowHasTheKeyboardBackWhenADialogCloses)
+{
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QFileDialog* openDialog = freshWindowDialogs().OpenDialog1();
+    const struct {
+        const char* what;
+        std::function<void()> close;
+    } rows[] = {
+        {"Open cancelled", [&] { openDialog->reject(); }},
+        {"Open of a file", [&] { openDialog->selectFile(pathOf("club.orv")); confirm(openDialog); }},
+    };
+    writeBytes(pathOf("club.orv"), writeConfigFile(defaultTrackerConfig()));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        bool dialogHadIt = false;
+        whenShown(openDialog, [&] {
+            dialogHadIt = QTest::qWaitFor([&] { return openDialog->isActiveWindow(); }, 5000);
+            row.close();
+        });
+        ui().Odpri1->trigger();
+        EXPECT_TRUE(dialogHadIt);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form->isActiveWindow(); }, 5000));
+    }
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("orvallo"), QStringLiteral("Invalid filename."),
+                    QMessageBox::Ok, form.get());
+    bool boxHadIt = false;
+    QTimer::singleShot(0, &box, [&] {
+        boxHadIt = QTest::qWaitFor([&] { return box.isActiveWindow(); }, 5000);
+        box.accept();
+    });
+    execModal(box);
+    EXPECT_TRUE(boxHadIt);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->isActiveWindow(); }, 5000));
 }

@@ -6,15 +6,20 @@ of the test's own, a tracker emulator and the program on a line of its own joine
 speech-dispatcher of its own whose one output module writes what it speaks to a log instead of
 a sound card, taking as long as espeak-ng takes to say it, and Orca on top. The keys a user
 presses go in as X key events: a click on slot 1's path, Tab through every stop and round to
-it again (at the port list F4 opens it and Escape closes it), then Space on "Beri" for a read.
+it again (at the port list F4 opens it and Escape closes it), then Space on "Beri" for a read;
+then "Shrani kot...", "Odpri" (each chosen as the menu entry's action: with no window manager an
+opened menu closes at once), a name given in the dialog's field and Return, Tab after the Open,
+and a Save As into a folder that does not exist, whose box is read out.
 
     listen_with_orca.py LAUNCHER PROGRAM EMULATOR QT_VERSION [--transcript FILE] [--no-checks]
 
 --transcript writes what Orca said at each step (from its debug output) and when the speech
 was heard (from the output module's log). Without --no-checks it checks that each field's value
 is spoken whole, that a frequency field says its slot, that the opened port list says its entry,
-and that the end of the read says the firmware version and is heard within 3 s of the last
-report (printed), not cut off. Exits 77
+that the end of the read says the firmware version and is heard within 3 s of the last
+report (printed), not cut off, that the dialogs say their Slovenian title and name field, that
+Tab after the Open is answered within 2 s (printed) with no transfer started by a held key,
+and that the failing Save's box is read out. Exits 77
 (skipped) with the reason when a tool it needs is not installed, the X server, the buses,
 speech-dispatcher or Orca cannot start, or the program cannot get its own line.
 """
@@ -290,7 +295,16 @@ def main():
                          "XDG_CONFIG_HOME": os.path.join(folder, "config"), "GSETTINGS_BACKEND": "memory"})
         prefs = os.path.join(folder, "orca-prefs")
         os.mkdir(prefs)
-        session.start([tools["orca"], "--replace", "-u", prefs, "--debug-file", speech.debug_path], env=orca_env)
+        # Orca looks for other Orcas of the same user with pgrep, and refuses to start beside one
+        # (or, with --replace, kills it: the user's own screen reader, or another test's). This
+        # one has buses of its own, so it is told of none: a pgrep that finds nothing.
+        alone = os.path.join(folder, "orca-alone")
+        os.mkdir(alone)
+        with open(os.path.join(alone, "pgrep"), "w") as stub:
+            stub.write("#!/bin/sh\nexit 1\n")
+        os.chmod(os.path.join(alone, "pgrep"), 0o755)
+        orca_env["PATH"] = alone + os.pathsep + orca_env.get("PATH", "/usr/bin:/bin")
+        session.start([tools["orca"], "-u", prefs, "--debug-file", speech.debug_path], env=orca_env)
         began = time.time()
         starting("Orca", lambda: atspi_test.wait_for(lambda: any("Screen reader on" in t for _, t in speech.said(began)),
                                                      "Orca started", deadline_s=60))
@@ -354,6 +368,81 @@ def main():
         atspi_test.wait_for(lambda: speech.heard() and speech.heard()[-1][2] and speech.heard_quiet(0.5),
                             "the last speech was heard", failures=failures)
         pyatspi.Registry.deregisterEventListener(on_text, "object:text-changed")
+
+        # Save As, Open and a Save that fails, as a blind user works with files: the dialog says
+        # its title and its name field's value whole, in Slovenian; after Open the next key is
+        # answered at once (the window had stayed inactive once the dialog closed, and Orca said
+        # nothing of the keys); the failing Save's box is read out.
+        files = os.path.join(folder, "files")
+        os.mkdir(files)
+        saved = os.path.join(files, "club.orv")
+
+        def dialog_field():
+            for dialog in atspi_test.dialogs_of(frame):
+                if dialog.getState().contains(pyatspi.STATE_SHOWING):
+                    field = atspi_test.focused(dialog)
+                    if field is not None and atspi_test.role_of(field) == "text":
+                        return field
+            return None
+
+        def open_file_menu_entry(letter):
+            """The "Datoteka" menu's entry of that letter, chosen as its action (with no window
+            manager the window takes the focus back from an opened menu at once). The entry's
+            dialog runs inside the call, whose answer comes only when the dialog closes."""
+            from gi.repository import Atspi, GLib
+            name = {"o": "Odpri", "s": "Shrani kot..."}[letter]
+            app = frame.getApplication()
+            entry = next(a for i in range(app.childCount) for a, _ in atspi_test.walk(app.getChildAtIndex(i))
+                         if a.name == name and atspi_test.role_of(a) == "menu item")
+            Atspi.set_timeout(200, 200)
+            try:
+                entry.queryAction().doAction(0)
+            except GLib.GError:
+                pass  # the dialog is open
+            finally:
+                Atspi.set_timeout(25000, 25000)
+
+        def file_command(what, letter, title, path):
+            spoken_at[what] = step(f"Alt+D, {letter.upper()}: {what}", lambda: open_file_menu_entry(letter),
+                                   naming(title))
+            field = atspi_test.wait_for(dialog_field, f"the {what} dialog's name field took the focus")
+            from gi.repository import Atspi
+            Atspi.EditableText.set_text_contents(Atspi.Accessible.get_editable_text_iface(field), path)
+            return step(f"Return in the {what} dialog", lambda: tap("Return"), lambda said: bool(said))
+
+        if checks:
+            controls["Pot 1 Znak"].queryComponent().grabFocus()
+            focused_at = time.time()
+            atspi_test.wait_for(lambda: speech.quiet(focused_at, 0.5), "Orca ended speaking")
+            file_command("Save As", "s", "Shrani kot", saved)
+            atspi_test.wait_for(lambda: os.path.exists(saved), "Save As wrote the file", failures=failures)
+            file_command("Open", "o", "Odpri", saved)
+            # The next key after Open is answered at once, and no key held back fires later.
+            opened = time.time()
+            step("Tab after Open", lambda: tap("Tab"), lambda said: bool(said), deadline_s=5.0)
+            first_after = next((when for when, _ in speech.said(opened)), None)
+            if first_after is not None:
+                print(f"after Open, Tab was answered {first_after - opened:.2f} s after the key")
+            if first_after is None or first_after - opened > 2.0:
+                failures.append(f"after Open, Tab was not answered within 2 s "
+                                f"({'never' if first_after is None else f'{first_after - opened:.1f} s'})")
+            atspi_test.wait_for(lambda: speech.quiet(opened, 2.0), "Orca stayed quiet after Open")
+            late = [text for _, text in speech.said(opened) if "Branje" in text or "Pisanje" in text]
+            if late:
+                failures.append(f"after Open a transfer started by itself: {late!r}")
+            # A Save into a folder that does not exist: the box's text is spoken.
+            failed = file_command("a failing Save As", "s", "Shrani kot", os.path.join(files, "no-such-folder", "x.orv"))
+            spoken_at["the failing Save's box"] = failed
+            if not any("Invalid filename" in text for text in failed):
+                failures.append(f"the failing Save's box was not read out: {failed!r}")
+            step("Return on the box", lambda: tap("Return"), lambda said: bool(said))
+            # The dialogs speak Slovenian, their name field's value heard whole.
+            saving = " | ".join(spoken_at.get("Save As", []))
+            for heard_there in ("Shrani kot... dialog", "Ime datoteke:", "brez_imena selected"):
+                if heard_there not in saving:
+                    failures.append(f"the Save As dialog did not say {heard_there!r}: {saving!r}")
+            if "Odpri dialog" not in " | ".join(spoken_at.get("Open", [])):
+                failures.append(f"the Open dialog did not say its title \"Odpri\": {spoken_at.get('Open')!r}")
 
         if checks:
             for name, value in VALUES_HEARD:

@@ -286,7 +286,8 @@ def focused(window):
 
 
 # X key codes of Xvfb's default (evdev) keymap: a key goes in by its code, as a keyboard sends it.
-KEYCODES = {"Tab": 23, "Alt_L": 64, "u": 30, "b": 56, "space": 65, "Escape": 9, "F4": 70, "d": 40, "o": 32}
+KEYCODES = {"Tab": 23, "Alt_L": 64, "u": 30, "b": 56, "space": 65, "Escape": 9, "F4": 70, "d": 40, "o": 32,
+            "s": 39, "Return": 36}
 
 
 def activate_by_click(frame, control):

@@ -1,0 +1,14 @@
+#include "ui/modal_dialog.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+
+int execModal(QDialog& dialog)
+{
+    QPointer<QWidget> back = QApplication::activeWindow();
+    if (!back && dialog.parentWidget()) back = dialog.parentWidget()->window();
+    const int result = dialog.exec();
+    if (back && back != &dialog && back->isVisible() && !back->isActiveWindow()) back->activateWindow();
+    return result;
+}
