@@ -1,4 +1,4 @@
-#include "link/tcom_data_packet.h"
+#include "core/tcom_data_packet.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +14,14 @@ namespace {
 struct Framer {
     TComDataPacket framer;
     std::vector<std::string> packets;
+    std::vector<FramedPacket> framed;
 
     explicit Framer(bool setStrings = true)
     {
-        framer.OnPacket = [this](const std::string& packet) { packets.push_back(packet); };
+        framer.OnPacket = [this](const FramedPacket& packet) {
+            packets.push_back(packet.bytes);
+            framed.push_back(packet);
+        };
         if (setStrings) frameTrackerPackets(framer);
     }
     // The framer as the window sets it, after these chunks.
@@ -187,11 +191,17 @@ TEST(TComDataPacket, WaitsForAParameterReportsEndUntilTheLineGoesQuiet)
     EXPECT_EQ(f.framer.buffer(), "abc");
     EXPECT_FALSE(f.framer.awaitingMessageEnd());
 
-    // Quiet with nothing waiting changes nothing; a report that is whole needs no quiet.
+    // A report that is whole needs no quiet; a "$QV" whose bytes stopped is a message broken off.
     Framer g(std::vector<std::string>{"$QVPAR107\n2/>/R/[/b\r", "\n$QV"});
-    g.framer.lineWentQuiet();
     EXPECT_EQ(g.packets, std::vector<std::string>{"$QVPAR107\n2/>/R/[/b\r\n"});
-    EXPECT_EQ(g.framer.buffer(), "$QV");
+    g.framer.lineWentQuiet();
+    EXPECT_EQ(g.packets, (std::vector<std::string>{"$QVPAR107\n2/>/R/[/b\r\n", "$QV"}));
+    EXPECT_EQ(g.framer.buffer(), "");
+    // Quiet with nothing waiting changes nothing.
+    Framer h(std::vector<std::string>{"$GP", "GGA"});
+    h.framer.lineWentQuiet();
+    EXPECT_TRUE(h.packets.empty());
+    EXPECT_EQ(h.framer.buffer(), "$GPGGA");
 }
 
 // Bytes that arrive before the window has set both strings are not framed and not kept.
