@@ -2,7 +2,7 @@
 // chunks of any size, becomes exactly the reports that were sent whole: each applies once, in
 // order, whatever its value bytes hold; a report that broke off (ending its line or not), an echoed
 // request, a GPS sentence or noise never applies. Only one form of stream cannot be told by its
-// bytes and their timing (README, "From a shell: orvallo-cli"): a report head that was not sent
+// bytes and their timing (README, "Using it"): a report head that was not sent
 // as the head of a whole report, followed within kLineQuiet by bytes that give it the shape of a
 // whole report. Such streams are made too, counted, and checked for everything outside that head.
 #include <gtest/gtest.h>
