@@ -174,8 +174,10 @@ TEST_F(HostileLineTest, TheLineClosedMidPacketEndsQuietly)
     EXPECT_TRUE(session().line().framer().inPacket());
     tracker.hangUp();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !port().Connected(); }, 3000));
+    // The line quiet, the report is broken: the monitor line shows it, no field takes it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !session().line().framer().inPacket(); }, 3000));
     EXPECT_EQ(config().readParameters(), defaultTrackerConfig().parameters);
-    EXPECT_EQ(monitor(), "Monitor");
+    EXPECT_EQ(monitor(), "$QVPAR107");
     EXPECT_TRUE(errors.empty());
 }
 
