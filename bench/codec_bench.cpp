@@ -19,7 +19,7 @@
 #include "core/path_codec.h"
 #include "core/report_text.h"
 #include "core/tracker_config.h"
-#include "link/tcom_data_packet.h"
+#include "core/tcom_data_packet.h"
 #include "storage/config_file_io.h"
 
 namespace {
@@ -64,9 +64,9 @@ std::string parameterReportText()
 }
 
 // A packet as the framer hands it on: two reports that ran together, the first cut off.
-std::string runTogetherPacket()
+FramedPacket runTogetherPacket()
 {
-    return "$QVCR3" + std::string("\x01\x02\x03", 3) + slotReportText() + "\n";
+    return {"$QVCR3" + std::string("\x01\x02\x03", 3) + slotReportText() + "\n", PacketKind::SlotReport, 9};
 }
 
 // 1 MiB of what a tracker sends while a read runs: slot and parameter reports, back to back.
@@ -163,9 +163,9 @@ BENCHMARK(BM_ParseParameterReport);
 
 void BM_TrimPacket(benchmark::State& state)
 {
-    const std::string packet = runTogetherPacket();
+    const FramedPacket packet = runTogetherPacket();
     for (auto _ : state) benchmark::DoNotOptimize(trimPacket(packet));
-    countBytes(state, packet.size());
+    countBytes(state, packet.bytes.size());
 }
 BENCHMARK(BM_TrimPacket);
 
@@ -178,8 +178,8 @@ void BM_Framer(benchmark::State& state)
     std::size_t packets = 0;
     TComDataPacket framer;
     frameTrackerPackets(framer);
-    framer.OnPacket = [&](const std::string& packet) {
-        benchmark::DoNotOptimize(packet.data());
+    framer.OnPacket = [&](const FramedPacket& packet) {
+        benchmark::DoNotOptimize(packet.bytes.data());
         ++packets;
     };
     for (auto _ : state) {

@@ -2,13 +2,13 @@
 
 #include "core/report_text.h"
 
-ReportEffect handlePacket(std::string_view packet)
+ReportEffect handlePacket(const FramedPacket& packet)
 {
     ReportEffect effect;
     effect.reportText = trimPacket(packet);
-    // A report text cannot be both: the fourth character after "$QV" differs.
-    effect.parameters = parseParameterReport(effect.reportText);
-    effect.slot = parseSlotReport(effect.reportText);
+    effect.kind = packet.kind;
+    if (packet.kind == PacketKind::ParameterReport) effect.parameters = parseParameterReport(effect.reportText);
+    if (packet.kind == PacketKind::SlotReport) effect.slot = parseSlotReport(effect.reportText);
     return effect;
 }
 

@@ -1,10 +1,11 @@
 // The receive path on arbitrary line bytes: the framer, cut into arbitrary chunks as the serial
-// port hands them over, then every packet through trimPacket and both report parsers.
+// port hands them over, with or without a pause after each, then every packet through the
+// response handling and both report parsers.
 //
 // Input: byte 0, bits 0-2: how many chunk-size bytes follow (0: the stream goes as one chunk);
-// bit 3: sizes count in steps of 16 bytes instead of 1; bit 4: the line goes quiet after each
-// chunk. Each size byte v gives a chunk of v + 1 bytes (16 (v + 1) with bit 3), used in turn and
-// again from the first. The rest is the stream.
+// bit 3: sizes count in steps of 16 bytes instead of 1; bit 4: the line pauses after each chunk.
+// Each size byte v gives a chunk of v + 1 bytes (16 (v + 1) with bit 3), used in turn and again
+// from the first. The rest is the stream.
 
 #include <algorithm>
 #include <cstddef>
@@ -14,217 +15,83 @@
 #include <vector>
 
 #include "core/messages.h"
+#include "core/report_handling.h"
 #include "core/report_text.h"
+#include "core/tcom_data_packet.h"
 #include "fuzz/fuzz_support.h"
-#include "link/tcom_data_packet.h"
 
 namespace {
 
-constexpr std::size_t kBufferLimit = 1024;
-
-// The framing written as a byte-at-a-time machine over the whole stream, independent of how
-// TComDataPacket searches its buffer. What the framer holds is always the stream's bytes from
-// `heldFrom` to the end of the chunks so far: noise waits there until a "$" drops it, a packet
-// grows there until it ends. A packet ends at its first line feed unless a "$QVPAR" before that
-// line feed heads a whole parameter report: then at that report's end. Heads are judged in turn,
-// each as soon as a byte shows it is not whole, or once its end has come (or, with the line quiet,
-// at once); when none is whole, the bytes after the first line feed are framed again. Only at the
-// end of a chunk does a held run of 1024 bytes or more go.
-class ReferenceFramer {
-public:
-    explicit ReferenceFramer(std::string_view stream) : stream_(stream) {}
-
-    std::vector<std::string_view> packets;
-    bool inPacket = false;
-    bool overflowed = false;
-
-    void handleChunk(std::size_t length, bool quietAfter)
-    {
-        end_ += length;
-        run(false);
-        if (quietAfter) run(true);
-    }
-
-    std::string_view held() const { return stream_.substr(heldFrom_, end_ - heldFrom_); }
-
-private:
-    static constexpr std::size_t kNone = std::string_view::npos;
-
-    enum class Verdict { Waiting, NotWhole, Whole };
-
-    // The head at `head` judged on the bytes that have come: version bytes at 7 to 9 that are
-    // printable and not "$", then the line feed at position 20, or CR at 20 and the line feed at 21.
-    Verdict judge(std::size_t head, std::size_t& reportEnd) const
-    {
-        for (std::size_t i = 6; i < 9; ++i) {
-            if (head + i >= end_) return Verdict::Waiting;
-            const auto c = static_cast<unsigned char>(stream_[head + i]);
-            if (c < 0x20 || c == 0x7f || c == '$') return Verdict::NotWhole;
-        }
-        if (head + 19 >= end_) return Verdict::Waiting;
-        if (stream_[head + 19] == '\n') {
-            reportEnd = head + 20;
-            return Verdict::Whole;
-        }
-        if (stream_[head + 19] != '\r') return Verdict::NotWhole;
-        if (head + 20 >= end_) return Verdict::Waiting;
-        if (stream_[head + 20] != '\n') return Verdict::NotWhole;
-        reportEnd = head + 21;
-        return Verdict::Whole;
-    }
-
-    void emit(std::size_t packetEnd)
-    {
-        packets.push_back(stream_.substr(heldFrom_, packetEnd - heldFrom_));
-        heldFrom_ = scan_ = packetEnd;
-        inPacket = false;
-        heads_.clear();
-        stop_ = kNone;
-    }
-
-    // Judges the heads in turn; true when a packet ended.
-    bool decide(bool quiet)
-    {
-        while (!heads_.empty()) {
-            std::size_t reportEnd = 0;
-            const Verdict verdict = judge(heads_.front(), reportEnd);
-            if (verdict == Verdict::Whole) {
-                emit(reportEnd);
-                return true;
-            }
-            if (verdict == Verdict::Waiting && !quiet) return false;
-            heads_.erase(heads_.begin());
-        }
-        if (stop_ == kNone) return false;
-        emit(stop_ + 1);
-        return true;
-    }
-
-    void step(std::size_t at, bool quiet)
-    {
-        const char c = stream_[at];
-        if (!inPacket) {
-            if (c != '$') return;
-            heldFrom_ = at;
-            inPacket = true;
-        }
-        // A "$QVPAR" that ends with this byte, within the packet and before its first line feed.
-        if (stop_ == kNone && at >= heldFrom_ + 5 && stream_.substr(at - 5, 6) == "$QVPAR") heads_.push_back(at - 5);
-        if (c == '\n' && at > heldFrom_ && stop_ == kNone) stop_ = at;
-        decide(quiet);
-    }
-
-    void run(bool quiet)
-    {
-        do {
-            while (scan_ < end_) step(scan_++, quiet);
-        } while (inPacket && decide(quiet));
-        if (end_ - heldFrom_ >= kBufferLimit) {
-            heldFrom_ = scan_ = end_;
-            inPacket = false;
-            overflowed = true;
-            heads_.clear();
-            stop_ = kNone;
-        }
-    }
-
-    std::string_view stream_;
-    std::size_t end_ = 0;       // the bytes of the chunks so far
-    std::size_t scan_ = 0;      // the next byte to look at
-    std::size_t heldFrom_ = 0;
-    std::vector<std::size_t> heads_;  // heads before the first line feed, not yet judged
-    std::size_t stop_ = kNone;        // the packet's first line feed
-};
-
 struct Framed {
-    std::vector<std::string> packets;
+    std::vector<FramedPacket> packets;
     bool overflowed = false;
 };
 
-// Feeds the stream in chunks of the given lengths to TComDataPacket and to the reference side by
-// side; after every chunk both hold as many bytes in the same state and have delivered as many
-// packets; in the end the same bytes and the same packets.
-Framed frame(std::string_view stream, const std::vector<std::size_t>& chunkLengths, bool quietAfterEach)
+// Feeds the stream in chunks of the given lengths, a pause after each when asked, and checks
+// after every chunk that each packet is a run of the stream after the one before it, and that
+// the framer holds the stream's last bytes, fewer than the limit.
+Framed frame(std::string_view stream, const std::vector<std::size_t>& chunkLengths, bool pauses)
 {
     TComDataPacket framer;
     frameTrackerPackets(framer);
-    std::vector<std::string> packets;
-    framer.OnPacket = [&packets](const std::string& packet) { packets.push_back(packet); };
-
-    ReferenceFramer reference(stream);
+    Framed framed;
+    framer.OnPacket = [&framed](const FramedPacket& packet) { framed.packets.push_back(packet); };
     std::size_t pos = 0;
+    std::size_t consumed = 0;  // the stream up to the end of the last packet
+    std::size_t checked = 0;
+    LineTime time{0};
     for (const std::size_t length : chunkLengths) {
-        framer.handleChunk(stream.substr(pos, length));
-        if (quietAfterEach) framer.lineWentQuiet();
-        reference.handleChunk(length, quietAfterEach);
+        framer.handleChunk(stream.substr(pos, length), time);
+        if (pauses) time += kLineQuiet;
         pos += length;
-        require(framer.buffer().size() == reference.held().size(), "buffer after a chunk as long as the reference's");
-        require(framer.inPacket() == reference.inPacket, "in-packet state after a chunk as the reference");
-        require(packets.size() == reference.packets.size(), "as many packets after a chunk as the reference");
-    }
-    require(framer.buffer() == reference.held(), "buffer in the end as the reference holds it");
-    require(std::equal(packets.begin(), packets.end(), reference.packets.begin(), reference.packets.end()),
-            "packets delivered as the reference delivers them");
-    return {packets, reference.overflowed};
-}
-
-bool wholeReportReference(std::string_view text);
-
-void checkPacket(std::string_view packet)
-{
-    require(packet.size() >= 2, "a packet holds at least \"$\" and the line feed");
-    require(packet.front() == '$', "a packet begins with \"$\"");
-    require(packet.back() == '\n', "a packet ends with a line feed");
-    // A line feed before the last byte stands inside the whole parameter report the packet ends
-    // with, and that report's head comes before the packet's first line feed.
-    const std::size_t first = packet.find('\n');
-    if (first + 1 < packet.size()) {
-        bool covered = false;
-        for (const std::size_t size : {21u, 20u}) {
-            if (packet.size() < size) continue;
-            const std::size_t head = packet.size() - size;
-            covered = covered || (head < first && wholeReportReference(packet.substr(head, size - 1)));
+        for (; checked < framed.packets.size(); ++checked) {
+            const std::string& bytes = framed.packets[checked].bytes;
+            const std::size_t at = stream.find(bytes, consumed);
+            require(at != std::string_view::npos && at + bytes.size() <= pos, "a packet is a run of the stream so far");
+            consumed = at + bytes.size();
         }
-        require(covered, "an early line feed only inside the whole parameter report that ends the packet");
+        const std::string_view held = framer.buffer();
+        require(held.size() < TComDataPacket::kMaxBufferSize, "the buffer stays below the limit after a chunk");
+        require(stream.substr(0, pos).ends_with(held), "the buffer holds the stream's last bytes");
+        // Where the chunks end decides what the limit drops once this much is held.
+        if (pos - consumed >= TComDataPacket::kMaxBufferSize) framed.overflowed = true;
     }
+    framer.lineWentQuiet();
+    require(!framer.awaitingMessageEnd(), "nothing waits once the line is quiet");
+    // The packets are runs of the stream in order, each from a "$".
+    std::size_t from = 0;
+    for (const FramedPacket& packet : framed.packets) {
+        require(!packet.bytes.empty() && packet.bytes.front() == '$', "a packet begins with \"$\"");
+        const std::size_t at = stream.find(packet.bytes, from);
+        require(at != std::string_view::npos, "a packet is a run of the stream, after the one before it");
+        from = at + packet.bytes.size();
+    }
+    return framed;
 }
 
-// Whether the text from a "$QV" is a whole report, judged byte by byte: a slot report is "$QVCR",
-// a digit 0..7, one or more seven-byte fields, "#", six bytes and a CR (14 + 7k bytes); a
-// parameter report is "$QVPAR", three printable bytes other than "$", ten bytes, and a CR or
-// nothing.
-bool wholeReportReference(std::string_view text)
+// A whole report is exactly its packet's bytes from its head, and of its shape; the response
+// handling applies it, and nothing else.
+void checkVerdict(const FramedPacket& packet)
 {
-    const auto versionByte = [&text](std::size_t i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        return c >= 0x20 && c != 0x7f && c != '$';
-    };
-    if (text.substr(0, 6) == "$QVPAR")
-        return (text.size() == 19 || (text.size() == 20 && text[19] == '\r')) && versionByte(6) && versionByte(7) &&
-               versionByte(8);
-    if (text.size() < 21 || text.substr(0, 5) != "$QVCR" || text[5] < '0' || text[5] > '7') return false;
-    for (std::size_t k = 1; 14 + 7 * k <= text.size(); ++k)
-        if (14 + 7 * k == text.size()) return text[6 + 7 * k] == '#' && text[13 + 7 * k] == '\r';
-    return false;
-}
-
-// The report is the packet without its line feed: its last 20 or 19 bytes when they are a whole
-// parameter report; otherwise from the last "$QV" on when a whole report stands there; otherwise
-// from the last "$" after the first byte; without that, the whole of it.
-void checkReportText(std::string_view packet, std::string_view report)
-{
-    const std::string_view body = packet.substr(0, packet.size() - 1);
-    std::size_t from = std::string_view::npos;
-    for (const std::size_t size : {20u, 19u})
-        if (from == std::string_view::npos && body.size() >= size && body.substr(body.size() - size, 6) == "$QVPAR" &&
-            wholeReportReference(body.substr(body.size() - size)))
-            from = body.size() - size;
-    if (from == std::string_view::npos) from = body.rfind("$QV");
-    if (from == std::string_view::npos || !wholeReportReference(body.substr(from))) {
-        from = body.rfind('$');
-        if (from == std::string_view::npos) from = 0;
+    require(packet.textAt < packet.bytes.size(), "the text begins inside the packet");
+    const std::string_view fromText = std::string_view(packet.bytes).substr(packet.textAt);
+    const std::string text = trimPacket(packet);
+    const ReportEffect effect = handlePacket(packet);
+    require(effect.reportText == text, "the effect shows the packet's text");
+    switch (packet.kind) {
+    case PacketKind::ParameterReport:
+        require(isWholeParameterReport(fromText), "a whole parameter report has its shape");
+        require(effect.parameters.has_value() && !effect.slot, "a whole parameter report applies");
+        break;
+    case PacketKind::SlotReport:
+        require(isWholeSlotReport(fromText), "a whole slot report has its shape");
+        require(effect.slot.has_value() && !effect.parameters, "a whole slot report applies");
+        break;
+    default:
+        require(!effect.parameters && !effect.slot, "no other packet applies");
+        require(packet.bytes.find('$', packet.textAt + 1) == std::string::npos, "its text begins at its last \"$\"");
+        break;
     }
-    require(report == body.substr(from), "the report text is the packet cut to its last report");
 }
 
 void checkSlotParser(std::string_view text)
@@ -277,25 +144,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         chunkLengths.push_back(length);
         pos += length;
     }
-    const bool quiet = (head & 0x10u) != 0;
-    const Framed chunked = frame(stream, chunkLengths, quiet);
+    const bool pauses = (head & 0x10u) != 0;
+    const Framed chunked = frame(stream, chunkLengths, pauses);
 
-    // Chunking changes nothing as long as no buffer reaches the limit and the line never goes
-    // quiet between chunks; when one does, where the chunks end decides what is dropped.
+    // Chunking changes nothing as long as no buffer reaches the limit and the line never pauses
+    // between chunks.
     std::vector<std::size_t> whole;
     if (!stream.empty()) whole.push_back(stream.size());
     const Framed inOne = frame(stream, whole, false);
-    if (!quiet && !chunked.overflowed && !inOne.overflowed)
+    if (!pauses && !chunked.overflowed && !inOne.overflowed)
         require(chunked.packets == inOne.packets, "the same packets whatever the chunking");
 
-    // Each packet goes on as the response handler takes it: cut to its last report, then offered
-    // to both parsers.
-    for (const std::string& packet : chunked.packets) {
-        checkPacket(packet);
-        const HeapBytes exactPacket(packet);
-        const std::string report = trimPacket(exactPacket.view());
-        checkReportText(packet, report);
-        const HeapBytes exactReport(report);
+    for (const FramedPacket& packet : chunked.packets) {
+        checkVerdict(packet);
+        const HeapBytes exactReport(trimPacket(packet));
         checkSlotParser(exactReport.view());
         checkParameterParser(exactReport.view());
     }

@@ -159,3 +159,49 @@ TEST_F(CliTest, AReadThatCannotBeSavedAfterAllGoesToStandardOutput)
     EXPECT_FALSE(QFile::exists(target));
 }
 #endif
+
+// A report that broke off or is not whole is no report: the read fails naming it and writes no
+// file. A whole parameter report that follows a broken one at once is the one read.
+TEST_F(CliTest, AReadTakesOnlyWholeReports)
+{
+    using Piece = TrackerEmulator::AnswerPiece;
+    const std::string whole = "$QVPAR107\x0f\n/>/R/[/b\r\n";  // interval 45, TxDelay 10 (a line feed)
+    TrackerConfig wholeRead = defaultTrackerConfig();
+    for (PathSlot& slot : wholeRead.slots) slot.path = readBack(slot.path);
+    wholeRead.parameters.beaconInterval = "45";
+    wholeRead.parameters.txDelay = "10";
+    const std::string noParameters = "No report came from the tracker for the parameter report.\n";
+    const struct {
+        const char* what;
+        std::string request;
+        std::vector<Piece> answer;
+        std::string failure;  // none: the read succeeds with wholeRead
+    } rows[] = {
+        {"broken off after 13 bytes, then an echo 500 ms later", "$QVPAR\n",
+         {{"$QVPAR107\x0f" "2/>", 500}, {"$QVPAR\n", 0}}, noParameters},
+        {"broken off, then at once a whole report", "$QVPAR\n", {{"$QVPAR107" + whole, 0}}, {}},
+        {"broken off after its interval byte, then a whole report", "$QVPAR\n", {{"$QVPAR107\n" + whole, 0}}, {}},
+        {"two broken-off reports", "$QVPAR\n", {{"$QVPAR107", 500}, {"$QVPAR107\x0f\n", 0}}, noParameters},
+        {"a slot report with a short frequency", "$QVCR2\n", {{"$QVCR2APRS  0#1448\r\n", 0}},
+         "No report came from the tracker for slot 3.\n"},
+        {"a slot report that lost its frequency", "$QVCR2\n", {{"$QVCR2APRS  0\n", 0}},
+         "No report came from the tracker for slot 3.\n"},
+    };
+    // Time for the whole answer to come before the read gives up on a report.
+    constexpr Pacing kWaitForBrokenReports{5ms, 5ms, 1500ms};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        tracker.setAnswer(row.request, row.answer);
+        QFile::remove(path("out.orv"));
+        const RunResult result = run({"read", "--port", port(), "-o", path("out.orv")}, {}, kWaitForBrokenReports);
+        if (row.failure.empty()) {
+            EXPECT_EQ(result.status, 0) << result.err;
+            EXPECT_EQ(readFile("out.orv"), writeConfigFile(wholeRead));
+        } else {
+            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(result.err, "orvallo-cli: " + row.failure);
+            EXPECT_EQ(readFile("out.orv"), "(no file)");
+        }
+        tracker.setAnswer(row.request, {});
+    }
+}

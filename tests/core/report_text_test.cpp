@@ -7,10 +7,30 @@
 #include <string_view>
 
 #include "core/messages.h"
+#include "core/report_handling.h"
+#include "core/tcom_data_packet.h"
 
 using namespace std::string_literals;
 
 namespace {
+
+// The last packet the framing makes of these bytes, the line quiet after them, as the response
+// handling takes it.
+ReportEffect handled(std::string_view bytes)
+{
+    TComDataPacket framer;
+    frameTrackerPackets(framer);
+    ReportEffect last;
+    framer.OnPacket = [&](const FramedPacket& packet) { last = handlePacket(packet); };
+    framer.handleChunk(bytes);
+    framer.lineWentQuiet();
+    return last;
+}
+
+std::string reportText(std::string_view bytes)
+{
+    return handled(bytes).reportText;
+}
 
 const std::string kParameterReport = "$QVPAR107\x0f" "2/>/R/[/b\r";
 const std::string kSlotReport = "$QVCR3APRS  pMYCALL9WIDE  0#144800\r";
@@ -35,9 +55,9 @@ TEST(TrimPacket, CutsPacketToItsLastReport)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(trimPacket(row.packet), row.text);
+        EXPECT_EQ(reportText(row.packet), row.text);
     }
-    EXPECT_EQ(trimPacket(std::string_view("$A$B\n$QVX\n", 5)), "$B");
+    EXPECT_EQ(reportText(std::string_view("$A$B\n$QVX\n", 5)), "$B");
 }
 
 // A slot report that lost its tail and its line feed on the line runs into the next sentence;
@@ -65,12 +85,12 @@ TEST(TrimPacket, TakesTheLastPrefixOnlyForAWholeReport)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(trimPacket(row.packet), row.text);
+        EXPECT_EQ(reportText(row.packet), row.text);
     }
     // The monitor line shows the sentence; no slot and no parameter changes.
-    EXPECT_FALSE(parseSlotReport(trimPacket("$QVCR3APRS  0MYC" + gprmc + "\n")));
-    EXPECT_FALSE(parseParameterReport(trimPacket("$QVPAR1" + gpgga + "\n")));
-    const auto slot = parseSlotReport(trimPacket(dollarCall + "\n"));
+    EXPECT_FALSE(handled("$QVCR3APRS  0MYC" + gprmc + "\n").slot);
+    EXPECT_FALSE(handled("$QVPAR1" + gpgga + "\n").parameters);
+    const auto slot = handled(dollarCall + "\n").slot;
     ASSERT_TRUE(slot);
     EXPECT_EQ(slot->slot.path, "APRS-0 MY$AL-9");
 }
@@ -96,7 +116,7 @@ TEST(TrimPacket, KeepsReportWithDollarValueWhole)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(parseParameterReport(trimPacket(row.packet)), row.report);
+        EXPECT_EQ(handled(row.packet).parameters, row.report);
     }
 }
 
@@ -133,7 +153,7 @@ TEST(TrimPacket, TakesAWholeParameterReportAtTheEndWhateverItsValues)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(parseParameterReport(trimPacket(row.packet)), row.report);
+        EXPECT_EQ(handled(row.packet).parameters, row.report);
     }
 }
 

@@ -121,6 +121,13 @@ std::string EmulatorControl::answer(std::string_view request)
             tracker->setChunking(static_cast<std::size_t>(numberOf(words[2])), numberOf(words[3]));
             return "ok";
         }
+        // "answer LINE REQUEST [BYTES PAUSE]...": hex words for the request and each piece.
+        if (verb == "answer" && argumentCount >= 2 && argumentCount % 2 == 0) {
+            std::vector<TrackerEmulator::AnswerPiece> pieces;
+            for (std::size_t i = 3; i + 1 < words.size(); i += 2) pieces.push_back({bytesOfHexWord(words[i]), numberOf(words[i + 1])});
+            tracker->setAnswer(bytesOfHexWord(words[2]), std::move(pieces));
+            return "ok";
+        }
         if (wants("pace", 2)) {
             tracker->setReadPace(numberOf(words[2]));
             return "ok";

@@ -211,6 +211,15 @@ void TrackerEmulator::setKeepingWrites(bool keeping)
     keepingWrites_ = keeping;
 }
 
+void TrackerEmulator::setAnswer(const std::string& request, std::vector<AnswerPiece> pieces)
+{
+    const std::lock_guard lock(mutex_);
+    if (pieces.empty())
+        answers_.erase(request);
+    else
+        answers_[request] = std::move(pieces);
+}
+
 void TrackerEmulator::setChunking(std::size_t bytesPerChunk, int pauseMs)
 {
     std::lock_guard lock(mutex_);
@@ -348,6 +357,12 @@ void TrackerEmulator::transmit(Clock::time_point now)
 void TrackerEmulator::apply(const std::string& command)
 {
     const auto slotIndex = [&] { return static_cast<std::size_t>(command[5] - '0'); };
+    const auto answer = answers_.find(command);
+    if (answer != answers_.end()) {
+        if (answering_)
+            for (const AnswerPiece& piece : answer->second) outbox_.push_back({piece.bytes, piece.pauseAfterMs, ++queuedPieces_});
+        return;
+    }
     if (command.starts_with("$QVCR")) {
         const Slot& slot = slots_[slotIndex()];
         if (answering_ && slotAnswering_[slotIndex()])

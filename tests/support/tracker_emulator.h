@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -57,6 +58,14 @@ public:
     // misses a request does; std::out_of_range for another index.
     void setAnsweringSlot(int index, bool answering);
     void setKeepingWrites(bool keeping);  // false: records writes but its memory stays as it was
+    // Answers `request` (a whole request: "$QVPAR\n", "$QVCR3\n") with these bytes instead of its
+    // report, each piece followed by its pause, as a tracker whose reports break off does; no
+    // pieces: its report again.
+    struct AnswerPiece {
+        std::string bytes;
+        int pauseAfterMs = 0;
+    };
+    void setAnswer(const std::string& request, std::vector<AnswerPiece> pieces);
     // Each later answer goes out in pieces of bytesPerChunk with pauseMs between them; 0 = whole.
     void setChunking(std::size_t bytesPerChunk, int pauseMs);
     // Reads the program's bytes at this pace (480 is a 4800-baud line); 0 = as fast as they come.
@@ -104,6 +113,7 @@ private:
     bool answering_ = true;
     std::array<bool, 8> slotAnswering_{true, true, true, true, true, true, true, true};
     bool keepingWrites_ = true;
+    std::map<std::string, std::vector<AnswerPiece>> answers_;
     std::size_t bytesPerChunk_ = 0;
     int pauseMs_ = 0;
     int bytesPerSecond_ = 0;

@@ -184,6 +184,13 @@ void TrackerEmulator::setKeepingWrites(bool keeping)
     request(keeping ? "keeping" : "forgetting");
 }
 
+void TrackerEmulator::setAnswer(const std::string& requested, std::vector<AnswerPiece> pieces)
+{
+    std::string words = "answer " + hexWord(requested);
+    for (const AnswerPiece& piece : pieces) words += " " + hexWord(piece.bytes) + " " + std::to_string(piece.pauseAfterMs);
+    request(words);
+}
+
 void TrackerEmulator::setChunking(std::size_t bytesPerChunk, int pauseMs)
 {
     request("chunking " + std::to_string(bytesPerChunk) + " " + std::to_string(pauseMs));

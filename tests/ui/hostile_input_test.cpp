@@ -10,7 +10,7 @@
 
 #include "core/config_file.h"
 #include "core/messages.h"
-#include "core/report_text.h"
+#include "core/report_handling.h"
 #include "tests/support/tracker_emulator.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/file_dialogs.h"
@@ -106,9 +106,10 @@ TEST_F(HostileLineTest, EveryByteValueInEveryValuePositionOfAReport)
             std::string lastReport;
             TComDataPacket reference;
             frameTrackerPackets(reference);
-            reference.OnPacket = [&](const std::string& p) {
-                lastReport = trimPacket(p);
-                if (auto report = parseParameterReport(lastReport)) expected = report;
+            reference.OnPacket = [&](const FramedPacket& p) {
+                const ReportEffect effect = handlePacket(p);
+                lastReport = effect.reportText;
+                if (effect.parameters) expected = effect.parameters;
             };
             reference.handleChunk(packet);
 
@@ -118,10 +119,11 @@ TEST_F(HostileLineTest, EveryByteValueInEveryValuePositionOfAReport)
             EXPECT_EQ(config().readParameters(),
                       expected ? expected->parameters : defaultTrackerConfig().parameters);
             if (value != '\n') {
-                // A "$" among the version characters is where a broken report would run into
-                // another sentence: the text is cut there and no field changes.
-                const bool dollarInVersion = position < 9 && value == '$';
-                EXPECT_EQ(expected.has_value(), !dollarInVersion);
+                // A control byte or "$" among the version characters is no report's: a "$" is
+                // where a broken report would run into another sentence (the text is cut there),
+                // and no field changes.
+                const bool badVersion = position < 9 && (value < 0x20 || value == 0x7f || value == '$');
+                EXPECT_EQ(expected.has_value(), !badVersion);
                 EXPECT_EQ(monitor(), lastReport);
             }
         }
@@ -172,8 +174,10 @@ TEST_F(HostileLineTest, TheLineClosedMidPacketEndsQuietly)
     EXPECT_TRUE(session().line().framer().inPacket());
     tracker.hangUp();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !port().Connected(); }, 3000));
+    // The line quiet, the report is broken: the monitor line shows it, no field takes it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !session().line().framer().inPacket(); }, 3000));
     EXPECT_EQ(config().readParameters(), defaultTrackerConfig().parameters);
-    EXPECT_EQ(monitor(), "Monitor");
+    EXPECT_EQ(monitor(), "$QVPAR107");
     EXPECT_TRUE(errors.empty());
 }
 

@@ -517,3 +517,77 @@ TEST_F(ReadEndTest, CheckComparesTheTrackerWithTheFieldsAndChangesNothing)
         presenter = {};
     }
 }
+
+// Reports that broke off or are not whole reach no field: the read's box names them as not come,
+// and "Preveri" does not compare their fields. A whole report after a broken one applies. The
+// monitor line shows each answer's last text.
+TEST_F(ReadEndTest, BrokenAndDamagedReportsReachNoFieldAndAreToldMissing)
+{
+    using Piece = TrackerEmulator::AnswerPiece;
+    const std::string whole = "$QVPAR107\x0f\n/>/R/[/b\r\n";  // interval 45, TxDelay 10 (a line feed)
+    const QString noParameters =
+        QStringLiteral("Sledilnik ni poslal poročila za parametre. Ta polja v oknu so ostala nespremenjena.");
+    const QString noSlot3 = QStringLiteral("Sledilnik ni poslal poročila za pot 3. Ta polja v oknu so ostala nespremenjena.");
+    const struct {
+        const char* what;
+        std::string request;
+        std::vector<Piece> answer;
+        std::string shownLast;
+        QString box;  // none when empty
+        bool wholeParameters;
+    } rows[] = {
+        {"broken off after 13 bytes, then an echo 500 ms later", "$QVPAR\n",
+         {{"$QVPAR107\x0f" "2/>", 500}, {"$QVPAR\n", 0}}, "$QVPAR", noParameters, false},
+        {"broken off, then at once a whole report", "$QVPAR\n", {{"$QVPAR107" + whole, 0}},
+         whole.substr(0, whole.size() - 1), {}, true},
+        {"broken off after its interval byte, then a whole report", "$QVPAR\n", {{"$QVPAR107\n" + whole, 0}},
+         whole.substr(0, whole.size() - 1), {}, true},
+        {"two broken-off reports", "$QVPAR\n", {{"$QVPAR107", 500}, {"$QVPAR107\x0f\n", 0}}, "$QVPAR107\x0f",
+         noParameters, false},
+        {"a slot report with a short frequency", "$QVCR2\n", {{"$QVCR2APRS  0#1448\r\n", 0}}, "$QVCR2APRS  0#1448\r",
+         noSlot3, true},
+        {"a slot report that lost its frequency", "$QVCR2\n", {{"$QVCR2APRS  0\n", 0}}, "$QVCR2APRS  0", noSlot3, true},
+    };
+    const TrackerConfig before = shownBefore();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        answerAll();
+        tracker.setAnswer(row.request, row.answer);
+        config().setConfig(before);
+        std::vector<std::string> shown;
+        const QMetaObject::Connection watch = QObject::connect(
+            ui().Edit28, &QLineEdit::textChanged, [&shown](const QString& text) { shown.push_back(toBytes(text)); });
+        runRead();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return std::ranges::count(shown, row.shownLast) > 0; }, 5000));
+        if (row.request != "$QVPAR\n") waitForLastReport();
+        QObject::disconnect(watch);
+        endReportGrace();
+        ASSERT_TRUE(tracker.waitForCommands(9, 5000));
+        if (row.box.isEmpty())
+            EXPECT_THAT(boxTexts, ::testing::IsEmpty());
+        else
+            EXPECT_THAT(boxTexts, ::testing::ElementsAre(row.box));
+        const TrackerConfig after = config().readConfig();
+        if (row.request != "$QVPAR\n") {
+            EXPECT_EQ(after.slots[2], before.slots[2]);
+        } else {
+            EXPECT_EQ(after.parameters.beaconInterval, row.wholeParameters ? "45" : "60");
+            EXPECT_EQ(after.parameters.txDelay, row.wholeParameters ? "10" : "50");
+            EXPECT_EQ(after.parameters.symbols, before.parameters.symbols);
+        }
+        tracker.setAnswer(row.request, {});
+    }
+
+    // "Preveri" names a damaged slot report as not come and compares nothing of its slot.
+    answerAll();
+    tracker.setAnswer("$QVCR2\n", {{"$QVCR2APRS  0#1448\r\n", 0}});
+    config().setConfig(defaultTrackerConfig());
+    runCheck();
+    waitForLastReport();
+    endReportGrace();
+    EXPECT_THAT(boxTexts, ::testing::ElementsAre(QStringLiteral(
+                              "Primerjana polja (31 od 34) se v sledilniku ujemajo z oknom.\n"
+                              "Sledilnik ni poslal poročila za pot 3. Teh polj ni bilo mogoče primerjati.")));
+    EXPECT_EQ(config().readConfig(), defaultTrackerConfig());
+    tracker.setAnswer("$QVCR2\n", {});
+}

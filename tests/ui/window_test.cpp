@@ -332,7 +332,8 @@ TEST_F(WindowTest, TimersRunOnlyWhileTheirSequenceRuns)
 TEST_F(WindowTest, TextsTheProgramSetsShowTheirBeginning)
 {
     EXPECT_EQ(ui().Edit1->cursorPosition(), 0);  // the default, wider than its field in some faces
-    form->ComDataPacket1Packet(handlePacket("$QVCR1APRS  0MYCALL:RELAY 0WIDE1 1WIDE2 2WIDE3 3#144800\r\n"));
+    const std::string report = "$QVCR1APRS  0MYCALL:RELAY 0WIDE1 1WIDE2 2WIDE3 3#144800\r\n";
+    form->ComDataPacket1Packet(handlePacket({report, PacketKind::SlotReport, 0}));
     EXPECT_EQ(ui().Edit2->text(), "APRS-0 MYCALL-10 RELAY-0 WIDE1-1 WIDE2-2 WIDE3-3");
     EXPECT_EQ(ui().Edit2->cursorPosition(), 0);
     EXPECT_EQ(ui().Edit28->cursorPosition(), 0);

@@ -11,7 +11,7 @@
 #include "core/messages.h"
 #include "core/report_handling.h"
 #include "core/tracker_config.h"
-#include "link/tcom_data_packet.h"
+#include "core/tcom_data_packet.h"
 
 namespace {
 
@@ -38,10 +38,10 @@ std::vector<TrackerParameters> readBack(const std::vector<TrackerParameters>& wr
     std::vector<TrackerParameters> read;
     TComDataPacket framer;
     frameTrackerPackets(framer);
-    framer.OnPacket = [&](const std::string& packet) {
+    framer.OnPacket = [&](const FramedPacket& packet) {
         const ReportEffect effect = handlePacket(packet);
         if (effect.parameters) read.push_back(effect.parameters->parameters);
-        else if (!effect.slot) ADD_FAILURE() << "a packet that is no report: " << testing::PrintToString(packet);
+        else if (!effect.slot) ADD_FAILURE() << "a packet that is no report: " << testing::PrintToString(packet.bytes);
     };
     std::uniform_int_distribution<std::size_t> chunkSize(1, 64);
     for (std::size_t at = 0; at < stream.size();) {

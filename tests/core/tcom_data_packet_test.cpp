@@ -1,7 +1,9 @@
-#include "link/tcom_data_packet.h"
+#include "core/tcom_data_packet.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,10 +16,14 @@ namespace {
 struct Framer {
     TComDataPacket framer;
     std::vector<std::string> packets;
+    std::vector<FramedPacket> framed;
 
     explicit Framer(bool setStrings = true)
     {
-        framer.OnPacket = [this](const std::string& packet) { packets.push_back(packet); };
+        framer.OnPacket = [this](const FramedPacket& packet) {
+            packets.push_back(packet.bytes);
+            framed.push_back(packet);
+        };
         if (setStrings) frameTrackerPackets(framer);
     }
     // The framer as the window sets it, after these chunks.
@@ -187,11 +193,17 @@ TEST(TComDataPacket, WaitsForAParameterReportsEndUntilTheLineGoesQuiet)
     EXPECT_EQ(f.framer.buffer(), "abc");
     EXPECT_FALSE(f.framer.awaitingMessageEnd());
 
-    // Quiet with nothing waiting changes nothing; a report that is whole needs no quiet.
+    // A report that is whole needs no quiet; a "$QV" whose bytes stopped is a message broken off.
     Framer g(std::vector<std::string>{"$QVPAR107\n2/>/R/[/b\r", "\n$QV"});
-    g.framer.lineWentQuiet();
     EXPECT_EQ(g.packets, std::vector<std::string>{"$QVPAR107\n2/>/R/[/b\r\n"});
-    EXPECT_EQ(g.framer.buffer(), "$QV");
+    g.framer.lineWentQuiet();
+    EXPECT_EQ(g.packets, (std::vector<std::string>{"$QVPAR107\n2/>/R/[/b\r\n", "$QV"}));
+    EXPECT_EQ(g.framer.buffer(), "");
+    // Quiet with nothing waiting changes nothing.
+    Framer h(std::vector<std::string>{"$GP", "GGA"});
+    h.framer.lineWentQuiet();
+    EXPECT_TRUE(h.packets.empty());
+    EXPECT_EQ(h.framer.buffer(), "$GPGGA");
 }
 
 // Bytes that arrive before the window has set both strings are not framed and not kept.
@@ -206,6 +218,95 @@ TEST(TComDataPacket, FramesNothingBeforeBothStringsAreSet)
     f.framer.setStopString("\n");
     f.framer.handleChunk("D\n$E\n");
     EXPECT_EQ(f.packets, std::vector<std::string>{"$E\n"});
+}
+
+}  // namespace
+
+namespace {
+
+// What the framing decides about each packet, the line quiet after the bytes: the packet, what
+// it is, and where its report text begins.
+TEST(TComDataPacket, JudgesEachPacketOnce)
+{
+    using Kind = PacketKind;
+    const std::string whole = "$QVPAR107\x0f" "2/>/R/[/b\r\n";
+    const std::string slot = "$QVCR2APRS  0MYCALL9#144800\r\n";
+    const struct {
+        std::string name;
+        std::string bytes;
+        std::vector<FramedPacket> packets;
+    } rows[] = {
+        {"a whole parameter report", whole, {{whole, Kind::ParameterReport, 0}}},
+        {"one with bytes after its values", "$QVPAR107\x0f" "2/>/R/[/b\rv2\r\n",
+         {{"$QVPAR107\x0f" "2/>/R/[/b\rv2\r\n", Kind::ParameterReport, 0}}},
+        {"a whole slot report", slot, {{slot, Kind::SlotReport, 0}}},
+        {"a slot report with a frequency of four characters", "$QVCR2APRS  0#1448\r\n",
+         {{"$QVCR2APRS  0#1448\r\n", Kind::DamagedReport, 0}}},
+        {"a slot report broken off after its address", "$QVCR2APRS  0\n", {{"$QVCR2APRS  0\n", Kind::DamagedReport, 0}}},
+        {"a slot report without its carriage return", "$QVCR2APRS  0MYCALL9#144800\n",
+         {{"$QVCR2APRS  0MYCALL9#144800\n", Kind::DamagedReport, 0}}},
+        {"a slot report of eight address bytes", "$QVCR2APRS  0M#144800\r\n",
+         {{"$QVCR2APRS  0M#144800\r\n", Kind::DamagedReport, 0}}},
+        {"a parameter report broken off", "$QVPAR107\x0f" "2/>", {{"$QVPAR107\x0f" "2/>", Kind::DamagedReport, 0}}},
+        {"echoed requests", "$QVPAR\n$QVCR3\n", {{"$QVPAR\n", Kind::Other, 0}, {"$QVCR3\n", Kind::Other, 0}}},
+        {"slot digit 8", "$QVCR8APRS  0MYCALL9#144800\r\n", {{"$QVCR8APRS  0MYCALL9#144800\r\n", Kind::Other, 0}}},
+        {"a GPS sentence", "$GPGSA,A,3*39\r\n", {{"$GPGSA,A,3*39\r\n", Kind::Other, 0}}},
+        {"a broken slot report, then a whole parameter report", "$QVCR1APRS  0MY" + whole,
+         {{"$QVCR1APRS  0MY" + whole, Kind::ParameterReport, 15}}},
+        {"a broken report runs into a sentence", "$QVCR3APRS$GPGSA,A,3*39\r\n",
+         {{"$QVCR3APRS$GPGSA,A,3*39\r\n", Kind::Other, 10}}},
+        {"a sentence, then a whole slot report", "$GPGSA,A" + slot, {{"$GPGSA,A" + slot, Kind::SlotReport, 8}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Framer f(std::vector<std::string>{row.bytes});
+        f.framer.lineWentQuiet();
+        EXPECT_EQ(f.framed, row.packets);
+    }
+}
+
+// A report comes in one go: a pause of 200 ms among its bytes breaks it there, told by the next
+// chunk's time or by the line once the quiet is due; a shorter one does not.
+TEST(TComDataPacket, APauseAmongAReportsBytesBreaksIt)
+{
+    using namespace std::chrono_literals;
+    const std::string head = "$QVPAR107\x0f";
+    const std::string rest = "2/>/R/[/b\r\n";
+    {
+        Framer f;
+        f.framer.handleChunk(head, 1000ms);
+        EXPECT_EQ(f.framer.quietDue(), 1200ms);
+        f.framer.handleChunk(rest, 1199ms);
+        ASSERT_EQ(f.framed.size(), 1u);
+        EXPECT_EQ(f.framed[0].kind, PacketKind::ParameterReport);
+        EXPECT_EQ(f.framer.quietDue(), std::nullopt);
+    }
+    {
+        Framer f;
+        f.framer.handleChunk(head, 1000ms);
+        f.framer.handleChunk(rest, 1200ms);
+        EXPECT_EQ(f.framed, (std::vector<FramedPacket>{{head, PacketKind::DamagedReport, 0}}));
+        EXPECT_EQ(f.framer.buffer(), rest);  // no "$" in it: noise, dropped when the next "$" comes
+    }
+    {
+        Framer f;
+        f.framer.handleChunk(head, 1000ms);
+        f.framer.lineWentQuiet(1199ms);
+        EXPECT_TRUE(f.framed.empty());
+        EXPECT_TRUE(f.framer.awaitingMessageEnd());
+        f.framer.lineWentQuiet(1200ms);
+        EXPECT_EQ(f.framed, (std::vector<FramedPacket>{{head, PacketKind::DamagedReport, 0}}));
+        EXPECT_FALSE(f.framer.awaitingMessageEnd());
+        EXPECT_EQ(f.framer.quietDue(), std::nullopt);
+    }
+    {
+        // A line that waits only for a line feed, not for a report's end, needs no quiet.
+        Framer f;
+        f.framer.handleChunk("$GPGSA,A,3", 1000ms);
+        EXPECT_FALSE(f.framer.awaitingMessageEnd());
+        f.framer.handleChunk("*39\r\n", 5000ms);
+        EXPECT_EQ(f.packets, std::vector<std::string>{"$GPGSA,A,3*39\r\n"});
+    }
 }
 
 }  // namespace
