@@ -378,6 +378,10 @@ def main():
         atspi_test.wait_for(lambda: any("Beri" in t for _, t in speech.said(partial_began)), "Orca said Beri again")
         spoken_at["partial read"] = step("Space on Beri: a read without slot 3", lambda: tap("space"),
                                          lambda said: any("pot 3" in text for _, text in said), deadline_s=40)
+        # Heard to its end before Return closes the box.
+        atspi_test.wait_for(lambda: any("pot 3" in text for _, text, _ in speech.heard()) and speech.heard()[-1][2]
+                            and speech.heard_quiet(1.0),
+                            "the box of the read without slot 3 was heard", deadline_s=60, failures=failures)
         step("Return: the box closed", lambda: tap("Return"), lambda said: True)
 
         if checks:
