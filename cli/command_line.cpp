@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cli/failure_advice.h"
-#include "cli/visible_bytes.h"
+#include "core/visible_bytes.h"
 #include "core/config_comparison.h"
 #include "core/config_file.h"
 #include "core/errors.h"

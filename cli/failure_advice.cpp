@@ -6,7 +6,7 @@
 #include "cli/link_help.h"
 #include "cli/report_collector.h"
 #include "cli/tracker_commands.h"
-#include "cli/visible_bytes.h"
+#include "core/visible_bytes.h"
 #include "core/config_file.h"
 #include "core/config_file_shape.h"
 #include "diagnostics/internal_error.h"

@@ -142,14 +142,18 @@ Invocation parseInvocation(const QStringList& arguments)
                      (fromInput ? std::string("standard input") : bytesOf(invocation.file)) +
                      ": the backup would replace it before the write. Name another file, or --backup - for "
                      "standard output");
-    // Standard output appended to the file being written (`>> club.orv`) would put what the
-    // write prints after the configuration's own lines.
-    if (invocation.command == Command::Write &&
-        (fromInput ? standardOutputIsStandardInput() : isStandardOutputFile(invocation.file))) {
+    // Standard output appended to the file being written or checked (`>> club.orv`) would put
+    // what the command prints after the configuration's own lines. A write without its checks
+    // prints nothing there, so it is left alone.
+    const bool verifying = invocation.command == Command::Verify;
+    const bool printsThere = verifying || (invocation.command == Command::Write && invocation.check);
+    if (printsThere && (fromInput ? standardOutputIsStandardInput() : isStandardOutputFile(invocation.file))) {
         const bool backupThere = invocation.backup == QLatin1String(kStandardStream);
-        throw EUsage("Standard output is the file being written, " +
+        throw EUsage("Standard output is the file being " + std::string(verifying ? "checked" : "written") + ", " +
                      (fromInput ? std::string("standard input") : bytesOf(invocation.file)) + ": " +
-                     (backupThere ? "the backup" : "the fields that differ after the write") +
+                     (verifying     ? "the fields that differ, or that all match,"
+                      : backupThere ? "the backup"
+                                    : "the fields that differ after the write") +
                      " would be added to it. Send standard output to another file");
     }
     return invocation;

@@ -52,7 +52,16 @@ void TransferSession::handleReport(const ReportEffect& effect)
 {
     // The face applies the report first, so a read's end finds it in place.
     if (readOpen_) recordReport(readReports_, effect);
-    if (reportSink_) reportSink_(effect);
+    if (reportSink_) {
+        if (holdingFields_) {
+            ReportEffect shownOnly = effect;
+            shownOnly.parameters.reset();
+            shownOnly.slot.reset();
+            reportSink_(shownOnly);
+        } else {
+            reportSink_(effect);
+        }
+    }
     if (readOpen_ && !reading()) endReadWhenOver();
 }
 
@@ -73,6 +82,7 @@ void TransferSession::stop()
 
 void TransferSession::startRead(TransferHost& host, ReadEndSink ended)
 {
+    holdingFields_ = false;
     readHost_ = &host;
     reportGrace_.stop();
     readOpen_ = true;
@@ -106,8 +116,15 @@ void TransferSession::endRead()
     if (ended) ended(end);
 }
 
+void TransferSession::startCheck(TransferHost& host, ReadEndSink ended)
+{
+    startRead(host, std::move(ended));
+    holdingFields_ = true;
+}
+
 void TransferSession::startWrite(WriteHost& host, EndSink ended)
 {
+    holdingFields_ = false;
     writeHost_ = &host;
     write_ = {std::move(ended), 0};
     writeStep_ = kStartedStep;

@@ -62,7 +62,8 @@ public:
     bool reading() const { return readStep_ < kIdleStep; }
     bool writing() const { return writeStep_ < kIdleStep; }
 
-    // What every packet changes, recognised or not; an empty sink stops the delivery.
+    // What every packet changes, recognised or not (its report text alone while a check holds
+    // the fields); an empty sink stops the delivery.
     void onReport(std::function<void(const ReportEffect& effect)> sink);
     // Where a failed tick's failure goes: a command the line would not take, a field a write
     // cannot send. Each face sets one before it starts a sequence.
@@ -74,6 +75,12 @@ public:
     // started again drops the reports of the one it replaces, which then never ends.
     void startRead(TransferHost& host, ReadEndSink ended = {});
     void startWrite(WriteHost& host, EndSink ended = {});
+    // A check: a read whose reports are compared with the fields, never put in them. From its
+    // start until the next read or write starts, the report sink gets each packet's report text
+    // alone, for the monitor line; its reports still count for the check's end.
+    void startCheck(TransferHost& host, ReadEndSink ended = {});
+    // From a check's start until the next read or write starts.
+    bool holdingFields() const { return holdingFields_; }
     // Both sequences idle, their timers stopped and a read's wait for reports given up.
     void stop();
     // From a read's start until its end.
@@ -117,6 +124,7 @@ private:
     std::function<void(const ReportEffect& effect)> reportSink_;
     // The read whose reports are being kept, from its start to its end.
     bool readOpen_ = false;
+    bool holdingFields_ = false;
     ReadEndSink readEnded_;
     TrackerReports readReports_;
 };

@@ -116,6 +116,7 @@ ScreenReaderAnnouncer::ScreenReaderAnnouncer(QWidget* window) : window_(window),
 void ScreenReaderAnnouncer::announce(const QString& text)
 {
     last_ = text;
+    ++announcements_;
 #ifndef Q_OS_WIN
     // Over AT-SPI only: UI Automation would tell a screen reader of the window opening again.
     if (window_->isActiveWindow() || stepping_->isActive()) {
@@ -134,6 +135,7 @@ void ScreenReaderAnnouncer::announce(const QString& text)
 void ScreenReaderAnnouncer::announce(const QString& text)
 {
     last_ = text;
+    ++announcements_;
 #ifndef Q_OS_WIN
     // Over AT-SPI only: UI Automation would tell a screen reader of the window opening again.
     if (window_->isActiveWindow()) {

@@ -21,12 +21,14 @@ public:
     explicit ScreenReaderAnnouncer(QWidget* window);
 
     void announce(const QString& text);
-    // The text last announced, or none yet.
+    // The text last announced, or none yet, and how many texts have been announced.
     const QString& lastAnnouncement() const { return last_; }
+    int announcements() const { return announcements_; }
 
 private:
     QWidget* window_;
     QString last_;
+    int announcements_ = 0;
     QPointer<QWidget> notice_;  // the last notification shown, Qt 6.4 only
     QTimer* stepping_;          // while the window has stepped aside, Qt 6.8 only
 };

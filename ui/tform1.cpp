@@ -13,6 +13,7 @@
 #include "core/config_file.h"
 #include "core/missing_reports.h"
 #include "core/transfer_steps.h"
+#include "core/visible_bytes.h"
 #include "storage/configuration_files.h"
 #include "ui/accessible_names.h"
 #include "ui/caption_layout.h"
@@ -162,12 +163,17 @@ void TForm1::Button1Click()
 void TForm1::endRead(const ReadEnd& end)
 {
     enableTransferCommands(true);
-    // A read none of whose requests went out has said so step by step already.
-    const QString outcome = end.failedSteps < kTransferSteps ? readOutcomeText(missingReports(end.reports)) : QString();
-    if (!outcome.isEmpty()) reporter_.tell(outcome, true);
     // The version field shows "Ver" from the read's start until a parameter report sets it.
     const QString version = end.reports.parameters ? ui->Edit13->text() : QString();
-    announcer_.announce(transferEndText(TransferKind::Read, end.failedSteps, outcome, version));
+    // A read none of whose requests went out has said so step by step already.
+    const QString outcome = end.failedSteps < kTransferSteps
+                                ? readOutcomeText(missingReports(end.reports), end.failedSteps, version)
+                                : QString();
+    // A box's text is spoken as the box opens; told once, there.
+    if (!outcome.isEmpty())
+        reporter_.tell(outcome, true);
+    else
+        announcer_.announce(transferEndText(TransferKind::Read, end.failedSteps, version));
 }
 
 void TForm1::Button2Click()
@@ -181,24 +187,25 @@ void TForm1::Button2Click()
 
 void TForm1::Preveri1Click()
 {
-    session_.startRead(*transferHost_, [this](const ReadEnd& end) { endCheck(end); });
-    checking_ = true;
+    session_.startCheck(*transferHost_, [this](const ReadEnd& end) { endCheck(end); });
     startTransfer();
 }
 
 void TForm1::endCheck(const ReadEnd& end)
 {
-    checking_ = false;
     enableTransferCommands(true);
-    QString outcome;
-    if (end.failedSteps < kTransferSteps) {
-        // Against the fields as they are now: what a Pisi would send from here.
-        const PartialComparison comparison = compareWhatCame(config.readConfig(), end.reports);
-        outcome = checkOutcomeText(comparison, [this](int lineIndex) { return fieldName(config, lineIndex); });
-        const bool allMatch = comparison.differences.empty() && comparison.unwritable.empty() && comparison.missing.none();
-        reporter_.tell(outcome, !allMatch);
+    if (end.failedSteps == kTransferSteps) {
+        // No request went out, and each step has said so in its box.
+        announcer_.announce(transferEndText(TransferKind::Check, end.failedSteps));
+        return;
     }
-    announcer_.announce(transferEndText(TransferKind::Check, end.failedSteps, outcome));
+    // Against the fields as they are now: what a Pisi would send from here.
+    const PartialComparison comparison = compareWhatCame(config.readConfig(), end.reports);
+    const bool allMatch = comparison.differences.empty() && comparison.unwritable.empty() && comparison.missing.none();
+    // A box's text is spoken as the box opens; told once, there.
+    reporter_.tell(checkOutcomeText(comparison, end.failedSteps,
+                                    [this](int lineIndex) { return fieldName(config, lineIndex); }),
+                   !allMatch);
 }
 
 void TForm1::Timer1Timer()
@@ -213,8 +220,9 @@ void TForm1::Timer2Timer()
 
 void TForm1::ComDataPacket1Packet(const ReportEffect& effect)
 {
-    setShownText(ui->Edit28, fromBytes(effect.reportText));
-    if (checking_) return;  // a check leaves the fields as they are
+    monitorReport_ = effect.reportText;
+    // Control bytes shown as \x0f and the like, the same to the eye and to a screen reader.
+    setShownText(ui->Edit28, fromBytes(visibleBytes(effect.reportText)));
     if (effect.parameters) {
         setShownText(ui->Edit13, fromBytes(effect.parameters->firmwareVersion));
         config.setParameters(effect.parameters->parameters);
@@ -306,6 +314,17 @@ void TForm1::dropEvent(QDropEvent* event)
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
+    // Tab into the monitor line leaves its text unselected. Nobody types over it, and a selection
+    // made as the focus comes is told to a screen reader before the line itself, which then says
+    // the report a second time, "selected".
+    if (watched == ui->Edit28 && event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason) {
+            QFocusEvent plain(QEvent::FocusIn, Qt::OtherFocusReason);
+            QCoreApplication::sendEvent(watched, &plain);
+            return true;
+        }
+    }
     // A text field would take a dragged file as the text of its name; refused there, the drag
     // goes on to the window, which opens the file wherever on it it is dropped.
     if (event->type() == QEvent::DragEnter && static_cast<QDragEnterEvent*>(event)->mimeData()->hasUrls()) {

@@ -63,6 +63,10 @@ public:
     // The controls as the form lays them out.
     const std::unique_ptr<Ui::TForm1> ui;
 
+    // The report the monitor line shows, as the tracker sent it: the line itself shows its
+    // control bytes and bytes above 126 as \x0f and the like.
+    const std::string& monitorReport() const { return monitorReport_; }
+
     ErrorReporter& errorReporter() { return reporter_; }
     const ScreenReaderAnnouncer& screenReader() const { return announcer_; }
 
@@ -93,8 +97,8 @@ private:
     ConfigControls config;
     std::unique_ptr<WindowTransferHost> transferHost_;
     std::unique_ptr<FileDialogs> fileDialogs_;
-    // From Preveri's start to its end, the tracker's reports go to the comparison, not the fields.
-    bool checking_ = false;
+    // The last report the tracker sent, bytes exact; the monitor line shows it visibly.
+    std::string monitorReport_;
     // The end of a read or a write, told to a screen reader.
     ScreenReaderAnnouncer announcer_{this};
 };

@@ -2,7 +2,7 @@
 
 #include "core/transfer_steps.h"
 
-QString transferEndText(TransferKind kind, int failedSteps, const QString& outcome, const QString& firmwareVersion)
+QString transferEndText(TransferKind kind, int failedSteps, const QString& firmwareVersion)
 {
     const QString ended = kind == TransferKind::Read    ? QStringLiteral("Branje končano")
                           : kind == TransferKind::Write ? QStringLiteral("Pisanje končano")
@@ -12,6 +12,5 @@ QString transferEndText(TransferKind kind, int failedSteps, const QString& outco
     // The version is whatever three characters the tracker sent; a blank one says nothing.
     const QString version = firmwareVersion.trimmed();
     if (!version.isEmpty()) text += QStringLiteral(" Različica %1.").arg(version);
-    if (!outcome.isEmpty()) text += u'\n' + outcome;
     return text;
 }

@@ -38,6 +38,25 @@ QString missingText(const MissingReports& missing)
     return QStringLiteral("Sledilnik ni poslal poročila %1.").arg(listed);
 }
 
+// What to look at when a read or a check got nothing through: the line itself when sending
+// failed, else the tracker and the port chosen for it.
+QString advice(const MissingReports& missing, int failedSteps)
+{
+    if (failedSteps > 0)
+        return QStringLiteral(" Povezava s sledilnikom ni delovala: preverite kabel in vmesnik ter v seznamu Vrata "
+                              "znova izberite vrata sledilnika.");
+    if (missing.parameters && missing.slotIndexes.size() == static_cast<std::size_t>(kSlotCount))
+        return QStringLiteral(" Preverite, ali je sledilnik vklopljen in priključen in ali so v seznamu Vrata izbrana "
+                              "njegova vrata.");
+    return {};
+}
+
+QString failedStepsText(int failedSteps)
+{
+    if (failedSteps == 0) return {};
+    return QStringLiteral(" Neuspelih korakov: %1 od %2.").arg(failedSteps).arg(kTransferSteps);
+}
+
 QString shown(const std::string& value)
 {
     return value.empty() ? QStringLiteral("(prazno)") : fromBytes(value);
@@ -59,15 +78,24 @@ int comparedFields(const PartialComparison& comparison)
 
 }  // namespace
 
-QString readOutcomeText(const MissingReports& missing)
+QString readOutcomeText(const MissingReports& missing, int failedSteps, const QString& firmwareVersion)
 {
     if (missing.none()) return {};
-    return missingText(missing) + QStringLiteral(" Ta polja v oknu so ostala nespremenjena.");
+    QString text = missingText(missing) + QStringLiteral(" Ta polja v oknu so ostala nespremenjena.") +
+                   failedStepsText(failedSteps);
+    // The version is whatever three characters the tracker sent; a blank one says nothing.
+    const QString version = firmwareVersion.trimmed();
+    if (!version.isEmpty()) text += QStringLiteral(" Različica %1.").arg(version);
+    return text + advice(missing, failedSteps);
 }
 
-QString checkOutcomeText(const PartialComparison& comparison, const std::function<QString(int lineIndex)>& name)
+QString checkOutcomeText(const PartialComparison& comparison, int failedSteps,
+                         const std::function<QString(int lineIndex)>& name)
 {
     QStringList lines;
+    if (!comparison.missing.none())
+        lines << missingText(comparison.missing) + QStringLiteral(" Teh polj ni bilo mogoče primerjati.") +
+                     failedStepsText(failedSteps) + advice(comparison.missing, failedSteps);
     const auto& differences = comparison.differences;
     const int compared = comparedFields(comparison);
     if (!differences.empty()) {
@@ -92,7 +120,5 @@ QString checkOutcomeText(const PartialComparison& comparison, const std::functio
     for (const UnwritableField& field : comparison.unwritable)
         lines << QStringLiteral("%1: Pisi tega polja ne more poslati, zato ni primerjano (%2).")
                      .arg(name(field.lineIndex), fromBytes(field.message));
-    if (!comparison.missing.none())
-        lines << missingText(comparison.missing) + QStringLiteral(" Teh polj ni bilo mogoče primerjati.");
     return lines.join(u'\n');
 }

@@ -1,5 +1,4 @@
 // orvallo-cli monitor, interruption and progress: what a user watches on a terminal.
-#include "cli/visible_bytes.h"
 #include "tests/cli/cli_fixture.h"
 
 using namespace cli_test;
@@ -19,25 +18,6 @@ TEST_F(CliTest, MonitorPrintsEachReportWithControlBytesVisible)
               "$QVPAR107\\x0f2/>/R/[/b\\r\n"
               "$QVCR5\\x01\\xff\\\\#12\\t\\r\n");
     EXPECT_THAT(result.err, IsEmpty());
-}
-
-TEST(VisibleBytes, ShowsControlAndHighBytesAsEscapes)
-{
-    const struct {
-        std::string bytes, shown;
-    } rows[] = {
-        {"$QVCR0 A-z~", "$QVCR0 A-z~"},
-        {"\r\n\t", "\\r\\n\\t"},
-        {"\0"s, "\\x00"},
-        {"\x1b[2J", "\\x1b[2J"},  // a terminal escape is not obeyed
-        {"a\\b", "a\\\\b"},         // so "\x41" in a report reads back unambiguously
-        {"\x7f\x80\xe9\xff", "\\x7f\\x80\\xe9\\xff"},
-        {"", ""},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.shown);
-        EXPECT_EQ(visibleBytes(row.bytes), row.shown);
-    }
 }
 
 TEST_F(CliTest, InterruptionEndsAMonitorCleanlyAndFailsATransfer)

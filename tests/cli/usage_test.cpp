@@ -196,8 +196,9 @@ TEST(Executable, ABackupOverTheFileStandardInputReadsIsRefused)
 }
 
 // `write club.orv >> club.orv` would add the backup, or the fields that differ after the write,
-// to the configuration file being written; refused as a backup over it is, before anything is
-// sent, by any name of the file.
+// to the configuration file being written, and `verify club.orv >> club.orv` its comparison to
+// the file it checks; refused as a backup over it is, before anything is sent, by any name of
+// the file. A write without its checks prints nothing there and is not refused.
 TEST(Executable, StandardOutputThatIsTheFileBeingWrittenIsRefused)
 {
     const QTemporaryDir dir;
@@ -210,6 +211,8 @@ TEST(Executable, StandardOutputThatIsTheFileBeingWrittenIsRefused)
     const std::string backupAdded = ": the backup would be added to it. Send standard output to another file.";
     const std::string differencesAdded =
         ": the fields that differ after the write would be added to it. Send standard output to another file.";
+    const std::string comparisonAdded =
+        ": the fields that differ, or that all match, would be added to it. Send standard output to another file.";
     const struct {
         const char* name;
         QStringList arguments;
@@ -224,6 +227,12 @@ TEST(Executable, StandardOutputThatIsTheFileBeingWrittenIsRefused)
          "Standard output is the file being written, " + link.toStdString() + backupAdded},
         {"from standard input", {"write", "--port", port, "--backup", "-", "-"}, true,
          "Standard output is the file being written, standard input" + backupAdded},
+        {"verify", {"verify", "--port", port, file}, false,
+         "Standard output is the file being checked, " + file.toStdString() + comparisonAdded},
+        {"verify by a link", {"verify", "--port", port, link}, false,
+         "Standard output is the file being checked, " + link.toStdString() + comparisonAdded},
+        {"verify from standard input", {"verify", "--port", port, "-"}, true,
+         "Standard output is the file being checked, standard input" + comparisonAdded},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -236,13 +245,28 @@ TEST(Executable, StandardOutputThatIsTheFileBeingWrittenIsRefused)
         EXPECT_EQ(process.readAllStandardError().toStdString(), usageError(row.message));
         EXPECT_EQ(readBytes(file), bytes);
     }
-    // Standard output elsewhere is not refused: the write goes on to the port, which is not there.
-    QProcess process;
-    process.setStandardInputFile(file);
-    process.setStandardOutputFile(dir.filePath("backup.orv"));
-    process.start(ORVALLO_CLI_EXECUTABLE, {"write", "--port", port, "--backup", "-", "-"});
-    ASSERT_TRUE(process.waitForFinished(30000));
-    EXPECT_EQ(process.exitCode(), 1);
+    // Not refused, the command goes on to the port, which is not there: standard output
+    // elsewhere, and a write without its checks, which prints nothing on it.
+    const struct {
+        const char* name;
+        QStringList arguments;
+        QString input, output;
+    } allowed[] = {
+        {"standard output elsewhere", {"write", "--port", port, "--backup", "-", "-"}, file, dir.filePath("backup.orv")},
+        {"no checks", {"write", "--no-check", "--port", port, file}, QProcess::nullDevice(), file},
+        {"no checks, from standard input", {"write", "--no-check", "--port", port, "-"}, file, file},
+    };
+    for (const auto& row : allowed) {
+        SCOPED_TRACE(row.name);
+        QProcess process;
+        process.setStandardInputFile(row.input);
+        process.setStandardOutputFile(row.output, QIODevice::Append);
+        process.start(ORVALLO_CLI_EXECUTABLE, row.arguments);
+        ASSERT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitCode(), 1);
+        EXPECT_THAT(process.readAllStandardError().toStdString(), ::testing::HasSubstr("ttyNOWHERE"));
+        EXPECT_EQ(readBytes(file), bytes);
+    }
 }
 
 TEST(Executable, CtrlCEndsAMonitorWithStatusZero)

@@ -222,4 +222,50 @@ TEST(TransferSession, HandsEveryPacketsEffectToTheSink)
     EXPECT_EQ(effects.size(), 2u);
 }
 
+// A check's reports reach the sink as their report text alone, and so do those that come after
+// it, until a read or a write starts.
+TEST(TransferSession, HoldsTheFieldsFromACheckUntilTheNextReadOrWrite)
+{
+    const std::string slotReport = "$QVCR1APRS  0MYCALL9#144800\r\n";
+    TransferSession session({1h, 1h, 1h});
+    std::vector<ReportEffect> effects;
+    session.onReport([&](const ReportEffect& effect) { effects.push_back(effect); });
+    RecordingHost host;
+    const auto deliver = [&] {
+        effects.clear();
+        session.line().framer().handleChunk(slotReport);
+        ASSERT_EQ(effects.size(), 1u);
+        EXPECT_EQ(effects[0].reportText, slotReport.substr(0, slotReport.size() - 1));
+        EXPECT_FALSE(effects[0].parameters);
+    };
+
+    session.startCheck(host);
+    EXPECT_TRUE(session.holdingFields());
+    deliver();
+    EXPECT_FALSE(effects[0].slot);
+    session.stop();
+    deliver();
+    EXPECT_FALSE(effects[0].slot);
+    EXPECT_TRUE(session.holdingFields());
+
+    const struct {
+        const char* what;
+        std::function<void()> start;
+    } rows[] = {
+        {"a read", [&] { session.startRead(host); }},
+        {"a write", [&] { session.startWrite(host); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        session.startCheck(host);
+        session.stop();
+        row.start();
+        EXPECT_FALSE(session.holdingFields());
+        deliver();
+        ASSERT_TRUE(effects[0].slot);
+        EXPECT_EQ(effects[0].slot->slotIndex, 1);
+        session.stop();
+    }
+}
+
 }  // namespace

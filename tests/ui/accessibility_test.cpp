@@ -11,9 +11,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include "core/report_handling.h"
 #include "tests/ui/window_fixture.h"
 
 using ::testing::ElementsAre;
+using namespace std::string_literals;
 
 namespace {
 
@@ -139,6 +141,70 @@ TEST_F(WindowTest, EveryFieldGivesOneAttributeRunOverItsWholeValue)
     EXPECT_EQ(accessible(ui().Edit28)->editableTextInterface(), nullptr);
     EXPECT_TRUE(accessible(ui().Edit28)->state().readOnly);
     EXPECT_TRUE(accessible(ui().Edit1)->state().editable);
+}
+
+// The monitor line shows a report's control bytes and bytes above 126 as \x0f and the like, so
+// the eye and a screen reader get the same printable text and the speech engine no raw byte;
+// the report itself is kept as it came, and its values reach the fields as they came.
+TEST_F(WindowTest, TheMonitorShowsAndSaysControlBytesVisiblyAndKeepsTheReport)
+{
+    const struct {
+        std::string report;  // the packet, its line feed included
+        QString shown;
+    } rows[] = {
+        {"$QVPAR107\x0f\x32/>/R/[/b\r\n", "$QVPAR107\\x0f2/>/R/[/b\\r"},
+        {"$QVCR0APRS  0MYCALL9#144800\r\n", "$QVCR0APRS  0MYCALL9#144800\\r"},
+        {"$QVPAR107\n\n/>/R/[/b\r\n", "$QVPAR107\\n\\n/>/R/[/b\\r"},
+        {"$QVXX\xe9\xff\x7f\x00\x1b\t\\R\r\n"s, "$QVXX\\xe9\\xff\\x7f\\x00\\x1b\\t\\\\R\\r"},
+        {"$\n", "$"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.shown.toStdString());
+        const ReportEffect effect = handlePacket(row.report);
+        form->ComDataPacket1Packet(effect);
+        EXPECT_EQ(ui().Edit28->text(), row.shown);
+        EXPECT_EQ(accessible(ui().Edit28)->text(QAccessible::Value), row.shown);
+        QAccessibleTextInterface* shown = accessible(ui().Edit28)->textInterface();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->text(0, shown->characterCount()), row.shown);
+        EXPECT_EQ(form->monitorReport(), effect.reportText);
+        EXPECT_EQ(form->monitorReport(), row.report.substr(0, row.report.size() - 1));
+        if (effect.parameters) {
+            EXPECT_EQ(config().readParameters(), effect.parameters->parameters);
+        }
+    }
+    EXPECT_EQ(ui().Edit9->text(), "30");  // the interval byte 10 of the third row, a line feed
+}
+
+// Tab into the monitor line leaves it unselected: Orca says a selection made as the focus comes
+// before it says the line, and so said the report twice. A field one types in is still selected
+// whole by Tab, to be typed over.
+TEST_F(WindowTest, TabIntoTheMonitorSelectsNothingSoItIsSaidOnce)
+{
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->ComDataPacket1Packet(handlePacket("$QVPAR107\x0f\x32/>/R/[/b\r\n"));
+    const struct {
+        const char* how;
+        QWidget* from;
+        Qt::KeyboardModifiers modifiers;
+        QLineEdit* to;
+        bool selected;
+    } rows[] = {
+        {"Tab from Pisi", ui().Button2, Qt::NoModifier, ui().Edit28, false},
+        {"Shift+Tab from slot 1's path", ui().Edit1, Qt::ShiftModifier, ui().Edit28, false},
+        {"Tab from the monitor", ui().Edit28, Qt::NoModifier, ui().Edit1, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.how);
+        row.from->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(row.from, Qt::Key_Tab, row.modifiers);
+        ASSERT_EQ(QApplication::focusWidget(), row.to);
+        EXPECT_EQ(row.to->hasSelectedText(), row.selected);
+        EXPECT_EQ(accessible(row.to)->textInterface()->selectionCount(), row.selected ? 1 : 0);
+    }
+    EXPECT_EQ(ui().Edit28->cursorPosition(), 0);  // the report is read from its beginning
 }
 
 TEST_F(WindowTest, ThePortPickerIsNamedAsThePortWithThePortAsItsValue)

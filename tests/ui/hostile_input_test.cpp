@@ -11,6 +11,7 @@
 #include "core/config_file.h"
 #include "core/messages.h"
 #include "core/report_handling.h"
+#include "core/visible_bytes.h"
 #include "tests/support/tracker_emulator.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/file_dialogs.h"
@@ -43,7 +44,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return received >= target; }, 5000));
     }
 
-    std::string monitor() { return toBytes(ui().Edit28->text()); }
+    // The last report as it came; the monitor line shows it with its control bytes visible.
+    std::string monitor() { return form->monitorReport(); }
 
     TrackerEmulator tracker;
     std::size_t received = 0;
@@ -125,6 +127,7 @@ TEST_F(HostileLineTest, EveryByteValueInEveryValuePositionOfAReport)
                 const bool badVersion = position < 9 && (value < 0x20 || value == 0x7f || value == '$');
                 EXPECT_EQ(expected.has_value(), !badVersion);
                 EXPECT_EQ(monitor(), lastReport);
+                EXPECT_EQ(toBytes(ui().Edit28->text()), visibleBytes(lastReport));
             }
         }
     }
@@ -159,7 +162,9 @@ TEST_F(HostileLineTest, BrokenOffParameterReportsReachNoField)
         deliver(row.bytes);
         EXPECT_TRUE(QTest::qWaitFor([&] { return shown.size() >= row.shown.size(); }, 3000));
         QObject::disconnect(watch);
-        EXPECT_EQ(shown, row.shown);
+        std::vector<std::string> visible;
+        for (const std::string& report : row.shown) visible.push_back(visibleBytes(report));
+        EXPECT_EQ(shown, visible);
         TrackerParameters expected = defaultTrackerConfig().parameters;
         expected.beaconInterval = row.interval;
         expected.txDelay = "50";
@@ -177,7 +182,8 @@ TEST_F(HostileLineTest, TheLineClosedMidPacketEndsQuietly)
     // The line quiet, the report is broken: the monitor line shows it, no field takes it.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !session().line().framer().inPacket(); }, 3000));
     EXPECT_EQ(config().readParameters(), defaultTrackerConfig().parameters);
-    EXPECT_EQ(monitor(), "$QVPAR107");
+    EXPECT_EQ(monitor(), "$QVPAR107");
+    EXPECT_EQ(ui().Edit28->text(), QString::fromLatin1(visibleBytes(monitor())));
     EXPECT_TRUE(errors.empty());
 }
 

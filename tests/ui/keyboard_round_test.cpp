@@ -214,6 +214,7 @@ TEST_F(KeyboardRoundTest, CheckAfterOpenSaysWhatTheTrackerHoldsInstead)
     key(Qt::Key_Down);
     ASSERT_TRUE(port().Connected());
 
+    const int announced = form->screenReader().announcements();
     menuItem(Qt::Key_U, Qt::Key_P);  // Urejanje > Preveri
     ASSERT_TRUE(session().reading());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !session().readOpen(); }, kTransferDeadlineMs));
@@ -224,7 +225,7 @@ TEST_F(KeyboardRoundTest, CheckAfterOpenSaysWhatTheTrackerHoldsInstead)
         "Pot 3 Frq: v oknu 432500, v sledilniku 144800\n"
         "Pot 3: v oknu MAN 2k4, v sledilniku AFSK 1k2");
     EXPECT_THAT(boxTexts, ::testing::ElementsAre(box));
-    EXPECT_EQ(form->screenReader().lastAnnouncement(), "Preverjanje končano: vseh 9 korakov opravljenih.\n" + box);
+    EXPECT_EQ(form->screenReader().announcements(), announced);  // the box is what is heard
     EXPECT_EQ(tracker.commands(), kReadCommands);
     EXPECT_EQ(config().readConfig(), club);
     EXPECT_EQ(ui().Edit13->text(), "Ver");

@@ -40,10 +40,11 @@ protected:
         timer2()->stop();
         for (int i = 0; i < 9; ++i) guarded([this] { form->Timer2Timer(); });
     }
-    std::string monitor() { return toBytes(ui().Edit28->text()); }
+    // The last report as it came; the monitor line shows it with its control bytes visible.
+    std::string monitor() { return form->monitorReport(); }
     bool waitForMonitor(const std::string& prefix)
     {
-        return QTest::qWaitFor([&] { return monitor().rfind(prefix, 0) == 0; }, 3000);
+        return QTest::qWaitFor([&] { return toBytes(ui().Edit28->text()).rfind(prefix, 0) == 0; }, 3000);
     }
 
     TrackerEmulator tracker;
@@ -151,11 +152,18 @@ TEST_F(TransferTest, AnUnpluggedLineEndsInErrorsNotACrash)
     ASSERT_EQ(errors.size(), 6u);
     EXPECT_EQ(errors.back(), "WriteFile function failed (win error code: 9)");
     // The read then waits for the reports of the requests that went out, and tells which did
-    // not come.
+    // not come, how many steps failed and what to check; each box is heard as it opens, and
+    // nothing more is announced.
+    const int announced = form->screenReader().announcements();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !session().readOpen(); }, 5000));
     showQueuedBoxes();
     ASSERT_EQ(boxTexts.size(), 7u);
-    EXPECT_TRUE(boxTexts.back().startsWith(QStringLiteral("Sledilnik ni poslal poročila za poti ")));
+    EXPECT_TRUE(boxTexts.back().startsWith(QStringLiteral("Sledilnik ni poslal poročila za poti "))) << boxTexts.back().toStdString();
+    EXPECT_TRUE(boxTexts.back().endsWith(
+        QStringLiteral(" Ta polja v oknu so ostala nespremenjena. Neuspelih korakov: 6 od 9. Povezava s sledilnikom "
+                       "ni delovala: preverite kabel in vmesnik ter v seznamu Vrata znova izberite vrata sledilnika.")))
+        << boxTexts.back().toStdString();
+    EXPECT_EQ(form->screenReader().announcements(), announced);
     EXPECT_TRUE(ui().Button1->isEnabled());
     EXPECT_TRUE(ui().ProgressBar1->isHidden());
 }
@@ -336,8 +344,10 @@ TrackerConfig shownBefore()
 
 }  // namespace
 
-// A read tells in one box, and to a screen reader, which reports did not come; only the reports
-// that came change the fields. A read that got every report shows nothing.
+// A read tells in one box which reports did not come, first of all, and then the version and
+// what to check where it has them; only the reports that came change the fields. The box is what
+// a screen reader hears of that end. A read that got every report shows no box and is announced,
+// with all nine steps done: the only end that says so.
 TEST_F(ReadEndTest, ReadTellsWhichReportsDidNotCome)
 {
     const TrackerConfig before = shownBefore();
@@ -354,10 +364,12 @@ TEST_F(ReadEndTest, ReadTellsWhichReportsDidNotCome)
     } rows[] = {
         {"a silent tracker", [this] { tracker.setAnswering(false); }, false,
          "Sledilnik ni poslal poročila za poti 1, 2, 3, 4, 5, 6, 7, 8 in za parametre. Ta polja v oknu so ostala "
-         "nespremenjena.",
+         "nespremenjena. Preverite, ali je sledilnik vklopljen in priključen in ali so v seznamu Vrata izbrana "
+         "njegova vrata.",
          before},
         {"a tracker that leaves out slot 3", [this] { tracker.setAnsweringSlot(2, false); }, true,
-         "Sledilnik ni poslal poročila za pot 3. Ta polja v oknu so ostala nespremenjena.", withoutSlot3},
+         "Sledilnik ni poslal poročila za pot 3. Ta polja v oknu so ostala nespremenjena. Različica 1.07.",
+         withoutSlot3},
         {"a tracker that answers all", [] {}, true, {}, tracked},
     };
     for (const auto& row : rows) {
@@ -365,6 +377,7 @@ TEST_F(ReadEndTest, ReadTellsWhichReportsDidNotCome)
         answerAll();
         row.arrange();
         config().setConfig(before);
+        const int announced = form->screenReader().announcements();
         runRead();
         if (row.anyReport) waitForLastReport();
         endReportGrace();
@@ -377,11 +390,12 @@ TEST_F(ReadEndTest, ReadTellsWhichReportsDidNotCome)
             EXPECT_THAT(boxTexts, ::testing::ElementsAre(row.box));
             EXPECT_THAT(errorCaptions, ::testing::ElementsAre(ErrorReporter::title().toStdString()));
         }
-        // The version only from a parameter report: a silent tracker leaves the field at "Ver".
-        QString announced = QStringLiteral("Branje končano: vseh 9 korakov opravljenih.");
-        if (row.anyReport) announced += QStringLiteral(" Različica 1.07.");
-        if (!row.box.isEmpty()) announced += u'\n' + row.box;
-        EXPECT_EQ(form->screenReader().lastAnnouncement(), announced);
+        if (row.box.isEmpty()) {
+            EXPECT_EQ(form->screenReader().announcements(), announced + 1);
+            EXPECT_EQ(form->screenReader().lastAnnouncement(), "Branje končano: vseh 9 korakov opravljenih. Različica 1.07.");
+        } else {
+            EXPECT_EQ(form->screenReader().announcements(), announced);
+        }
         EXPECT_EQ(config().readConfig(), row.after);
         EXPECT_TRUE(ui().Button1->isEnabled());
         EXPECT_TRUE(ui().Beri1->isEnabled());
@@ -437,8 +451,9 @@ TEST_F(ReadEndTest, NoTransferStartsWhileAnotherRuns)
 }
 
 // "Preveri" reads the tracker as "Beri" does, but compares its reports with the fields: one box
-// names each field that differs as a screen reader hears it, or says that all match, and a
-// screen reader hears the same. The fields, the version and the tracker stay as they were.
+// names first the reports that did not come, then each field that differs as a screen reader
+// hears it, or says that all match; the box is what a screen reader hears of the end. The fields,
+// the version and the tracker stay as they were.
 TEST_F(ReadEndTest, CheckComparesTheTrackerWithTheFieldsAndChangesNothing)
 {
     const struct {
@@ -446,8 +461,16 @@ TEST_F(ReadEndTest, CheckComparesTheTrackerWithTheFieldsAndChangesNothing)
         std::function<void(TrackerConfig&)> editFields;
         bool silent;
         QString box;
+        int silentSlot = -1;
     } rows[] = {
         {"a tracker holding the fields", [](TrackerConfig&) {}, false, "Vseh 34 polj v sledilniku se ujema z oknom."},
+        {"a tracker that leaves out slot 3, one field apart",
+         [](TrackerConfig& c) { c.slots[4].frequency = "144390"; },
+         false,
+         "Sledilnik ni poslal poročila za pot 3. Teh polj ni bilo mogoče primerjati.\n"
+         "Sledilnik hrani drugače kot okno 1 od 34 polj:\n"
+         "Pot 5 Frq: v oknu 144390, v sledilniku 144800",
+         2},
         {"four fields apart",
          [](TrackerConfig& c) {
              c.slots[1].path = "APRS MYCALL-9 WIDE2-2";
@@ -484,7 +507,8 @@ TEST_F(ReadEndTest, CheckComparesTheTrackerWithTheFieldsAndChangesNothing)
          "in še 2 polji."},
         {"a silent tracker", [](TrackerConfig&) {}, true,
          "Sledilnik ni poslal poročila za poti 1, 2, 3, 4, 5, 6, 7, 8 in za parametre. Teh polj ni bilo mogoče "
-         "primerjati."},
+         "primerjati. Preverite, ali je sledilnik vklopljen in priključen in ali so v seznamu Vrata izbrana njegova "
+         "vrata."},
         {"a path the tracker cannot take", [](TrackerConfig& c) { c.slots[1].path = "APRS MYCALL-99"; }, false,
          "Primerjana polja (33 od 34) se v sledilniku ujemajo z oknom.\n"
          "Pot 2 Znak: Pisi tega polja ne more poslati, zato ni primerjano (Path token 'MYCALL-99' is not valid: the "
@@ -495,6 +519,7 @@ TEST_F(ReadEndTest, CheckComparesTheTrackerWithTheFieldsAndChangesNothing)
         SCOPED_TRACE(row.what);
         answerAll();
         tracker.setAnswering(!row.silent);
+        if (row.silentSlot >= 0) tracker.setAnsweringSlot(row.silentSlot, false);
         TrackerConfig fields = defaultTrackerConfig();
         row.editFields(fields);
         config().setConfig(fields);
@@ -504,11 +529,12 @@ TEST_F(ReadEndTest, CheckComparesTheTrackerWithTheFieldsAndChangesNothing)
             EXPECT_EQ(caption, ErrorReporter::title());
             informed.push_back(text);
         };
+        const int announced = form->screenReader().announcements();
         runCheck();
         if (!row.silent) waitForLastReport();
         endReportGrace();
         EXPECT_THAT(informed, ::testing::ElementsAre(row.box));
-        EXPECT_EQ(form->screenReader().lastAnnouncement(), "Preverjanje končano: vseh 9 korakov opravljenih.\n" + row.box);
+        EXPECT_EQ(form->screenReader().announcements(), announced);
         EXPECT_EQ(config().readConfig(), fields);
         EXPECT_EQ(ui().Edit13->text(), "1.00");
         ASSERT_TRUE(tracker.waitForCommands(9, 3000));
@@ -590,4 +616,51 @@ TEST_F(ReadEndTest, BrokenAndDamagedReportsReachNoFieldAndAreToldMissing)
                               "Sledilnik ni poslal poročila za pot 3. Teh polj ni bilo mogoče primerjati.")));
     EXPECT_EQ(config().readConfig(), defaultTrackerConfig());
     tracker.setAnswer("$QVCR2\n", {});
+}
+
+// A check never changes the fields: a report that comes after it ended (a slow tracker's answer
+// to its request) is shown in the monitor line only, until the next read or write starts; from
+// then on reports fill the fields again, as they do whenever they come.
+TEST_F(ReadEndTest, ReportsAfterACheckGoToTheMonitorUntilTheNextReadOrWrite)
+{
+    const std::string lateSlot3 = "$QVCR2WIDE2 2#432500\r\n";
+    const std::string lateParameters = "$QVPAR210\x1e\x14\\k/R/[/b\r\n";
+    const struct {
+        const char* what;
+        std::function<void()> next;  // what the user does after the check, if anything
+        bool applied;
+    } rows[] = {
+        {"after the check", [] {}, false},
+        {"once a read started", [this] { form->Button1Click(); }, true},
+        {"once a write started", [this] { form->Button2Click(); }, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        answerAll();
+        tracker.setAnsweringSlot(2, false);
+        const TrackerConfig fields = shownBefore();
+        config().setConfig(fields);
+        ui().Edit13->setText(QStringLiteral("1.00"));
+        runCheck();
+        waitForLastReport();
+        endReportGrace();
+        ASSERT_THAT(boxTexts, ::testing::SizeIs(1));
+        EXPECT_TRUE(boxTexts[0].startsWith(QStringLiteral("Sledilnik ni poslal poročila za pot 3."))) << boxTexts[0].toStdString();
+
+        row.next();
+        timer1()->stop();
+        timer2()->stop();
+        ui().Edit28->setText({});
+        tracker.send(lateSlot3 + lateParameters);
+        ASSERT_TRUE(waitForMonitor("$QVPAR210"));
+        EXPECT_EQ(monitor(), lateParameters.substr(0, lateParameters.size() - 1));
+        TrackerConfig expected = fields;
+        if (row.applied) {
+            expected.slots[2] = {"WIDE2-2", "432500", Modulation::Afsk1200};
+            expected.parameters = {"90", "20", {{{"\\", "k"}, {"/", "R"}, {"/", "["}, {"/", "b"}}}};
+        }
+        EXPECT_EQ(config().readConfig(), expected);
+        EXPECT_EQ(ui().Edit13->text(), row.applied ? "2.10" : "1.00");
+        session().stop();
+    }
 }

@@ -7,9 +7,11 @@ speech-dispatcher of its own whose one output module writes what it speaks to a 
 a sound card, taking as long as espeak-ng takes to say it, and Orca on top. The keys a user
 presses go in as X key events: a click on slot 1's path, Tab through every stop and round to
 it again (at the port list F4 opens it and Escape closes it), then Space on "Beri" for a read;
-then "Shrani kot...", "Odpri" (each chosen as the menu entry's action: with no window manager an
-opened menu closes at once), a name given in the dialog's field and Return, Tab after the Open,
-and a Save As into a folder that does not exist, whose box is read out.
+then Shift+Tab and Tab to the monitor line, and a read the tracker leaves slot 3 out of, whose
+box Return closes; then "Shrani kot...", "Odpri" (each chosen as the menu entry's action: with
+no window manager an opened menu closes at once), a name given in the dialog's field and
+Return, Tab after the Open, and a Save As into a folder that does not exist, whose box is
+read out.
 
     listen_with_orca.py LAUNCHER PROGRAM EMULATOR QT_VERSION [--transcript FILE] [--no-checks]
 
@@ -17,11 +19,14 @@ and a Save As into a folder that does not exist, whose box is read out.
 was heard (from the output module's log). Without --no-checks it checks that each field's value
 is spoken whole, that a frequency field says its slot, that the opened port list says its entry,
 that the end of the read says the firmware version and is heard within 3 s of the last
-report (printed), not cut off, that the dialogs say their Slovenian title and name field, that
-Tab after the Open is answered within 2 s (printed) with no transfer started by a held key,
-and that the failing Save's box is read out. Exits 77
-(skipped) with the reason when a tool it needs is not installed, the X server, the buses,
-speech-dispatcher or Orca cannot start, or the program cannot get its own line.
+report (printed), not cut off, that the monitor line says its report once with its control
+bytes visible, that the read without slot 3 is told once, by its box, that the dialogs say
+their Slovenian title and name field, that Tab after the Open is answered within 2 s
+(printed) with no transfer started by a held key, and that the failing Save's box is read
+out. Exits 77 (skipped)
+with the reason when a tool it needs is not installed, there is no /dev/ttyS0, or the program
+cannot get its own line; fails, saying why, when the X server, the buses, speech-dispatcher or
+Orca cannot start (it waits STARTS_WITHIN_S for them).
 """
 import os
 import re
@@ -38,10 +43,13 @@ import read_window_over_atspi as atspi_test  # noqa: E402
 
 SKIP = atspi_test.SKIP
 DEADLINE_S = 20.0
+# How long speech-dispatcher and Orca may take to start on a loaded machine (Orca alone has
+# taken over 60 s there).
+STARTS_WITHIN_S = 240.0
 # The longest a user may wait, after the tracker's last report, to hear that the read has ended.
 END_HEARD_WITHIN_S = 3.0
 
-KEYCODES = atspi_test.KEYCODES
+KEYCODES = dict(atspi_test.KEYCODES, Shift_L=50, Return=36)
 
 # The fields whose value must be heard whole at their stop, right after their name, with the
 # window's defaults: (the field's accessible name, its value).
@@ -169,15 +177,16 @@ DefaultLanguage "en"
 
 
 def starting(what, action):
-    """`action`'s result; where it ends the test because something could not start (an X server,
-    a bus, speech-dispatcher, Orca), the test is skipped instead, saying why: that is the machine,
-    not the window."""
+    """`action`'s result; where something could not start (an X server, a bus, speech-dispatcher,
+    Orca) the test fails, saying what and why. The tools are installed by then, so a skip would
+    hide a machine or a window on which a blind user hears nothing; a loaded machine is waited
+    for (STARTS_WITHIN_S)."""
     try:
         return action()
     except SystemExit as ended:
         if ended.code in (None, 0, SKIP):
             raise
-        atspi_test.skip(f"{what} could not start here ({ended.code})")
+        sys.exit(f"FAIL: {what} could not start: {ended.code}")
 
 
 def press(keycode, kind):
@@ -289,7 +298,8 @@ def main():
                        "-c", "unix_socket", "-S", socket_path, "-t", "0",
                        "-m", os.path.dirname(tools["sd_generic"])], env=speechd_env)
         starting("speech-dispatcher", lambda: atspi_test.wait_for(lambda: os.path.exists(socket_path),
-                                                                  "speech-dispatcher took connections"))
+                                                                  "speech-dispatcher took connections",
+                                                                  deadline_s=STARTS_WITHIN_S))
         orca_env = dict(env)
         orca_env.update({"SPEECHD_ADDRESS": "unix_socket:" + socket_path, "HOME": folder,
                          "XDG_CONFIG_HOME": os.path.join(folder, "config"), "GSETTINGS_BACKEND": "memory"})
@@ -307,7 +317,7 @@ def main():
         session.start([tools["orca"], "-u", prefs, "--debug-file", speech.debug_path], env=orca_env)
         began = time.time()
         starting("Orca", lambda: atspi_test.wait_for(lambda: any("Screen reader on" in t for _, t in speech.said(began)),
-                                                     "Orca started", deadline_s=60))
+                                                     "Orca started", deadline_s=STARTS_WITHIN_S))
         # Orca says so before it listens to the bus's events (Orca 48 registers its listeners
         # after); it has done that once its start-up output has paused.
         atspi_test.wait_for(lambda: speech.quiet(began, 1.0), "Orca finished starting")
@@ -368,6 +378,26 @@ def main():
         atspi_test.wait_for(lambda: speech.heard() and speech.heard()[-1][2] and speech.heard_quiet(0.5),
                             "the last speech was heard", failures=failures)
         pyatspi.Registry.deregisterEventListener(on_text, "object:text-changed")
+
+        # The monitor line, from Pisi by Tab: the last report, its control bytes as \x0f and \r.
+        step("Shift+Tab", lambda: tap("Shift_L", "Tab"), naming("Pisi"))
+        spoken_at["Monitor"] = step("Tab to the monitor line", lambda: tap("Tab"), naming("Monitor"))
+
+        # A read the tracker leaves slot 3 out of: its end is the box, heard once.
+        tracker.stdin.write(b"silent-slot 0 2\n")
+        tracker.stdin.flush()
+        if tracker.stdout.readline().decode().strip() != "ok":
+            sys.exit("FAIL: the tracker emulator did not take silent-slot")
+        partial_began = time.time()
+        controls["Beri"].queryComponent().grabFocus()
+        atspi_test.wait_for(lambda: any("Beri" in t for _, t in speech.said(partial_began)), "Orca said Beri again")
+        spoken_at["partial read"] = step("Space on Beri: a read without slot 3", lambda: tap("space"),
+                                         lambda said: any("pot 3" in text for _, text in said), deadline_s=40)
+        # Heard to its end before Return closes the box.
+        atspi_test.wait_for(lambda: any("pot 3" in text for _, text, _ in speech.heard()) and speech.heard()[-1][2]
+                            and speech.heard_quiet(1.0),
+                            "the box of the read without slot 3 was heard", deadline_s=60, failures=failures)
+        step("Return: the box closed", lambda: tap("Return"), lambda said: True)
 
         # Save As, Open and a Save that fails, as a blind user works with files: the dialog says
         # its title and its name field's value whole, in Slovenian; after Open the next key is
@@ -453,6 +483,21 @@ def main():
             # The opened port list says the entry it is on.
             if tab_round and not any("ttyS0" in text for text in spoken_at.get("F4", [])):
                 failures.append(f"F4 on the port list did not say its entry: {spoken_at.get('F4')!r}")
+            # The monitor line is said once, its report as the window shows it: no raw byte below
+            # the blank reaches the speech engine.
+            monitor_said = spoken_at.get("Monitor", [])
+            report = "$QVPAR107\\x0f2/>/R/[/b\\r"
+            if sum(text.count(report) for text in monitor_said) != 1:
+                failures.append(f"the monitor line did not say {report!r} once: {monitor_said!r}")
+            raw = [text for _, text in speech.said(read_began) if any(ord(c) < 0x20 for c in text)]
+            if raw:
+                failures.append(f"control bytes reached the speech engine: {raw!r}")
+            # A read with a report missing: the box says so first, once, and no "all nine steps
+            # done" comes before or after it.
+            partial = spoken_at.get("partial read", [])
+            missing = "Sledilnik ni poslal poročila za pot 3."
+            if sum(text.count(missing) for text in partial) != 1 or any("Branje končano" in t for t in partial):
+                failures.append(f"the read without slot 3 was not told once, by its box alone: {partial!r}")
             frequency = " ".join(spoken_at.get("Pot 3 Frq", []))
             if frequency.count("Pot 3") != 1:
                 failures.append(f"at 'Pot 3 Frq' the slot is said {frequency.count('Pot 3')} times: {frequency!r}")

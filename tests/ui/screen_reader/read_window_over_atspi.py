@@ -4,10 +4,11 @@
 Starts the program on an X server of its own (Xvfb) with a D-Bus session of its own (its own
 dbus-daemon) and the accessibility bus that at-spi-bus-launcher starts on it, as a desktop
 session does; then, through AT-SPI as Orca does, reads every control's role, name and
-description, follows the keyboard focus through Tab, starts a read with the keyboard and waits
-for the event that tells a listener it has ended; then asks every control that has a text, in the
-window and in the Open dialog, for the character, word, sentence and line before, at and after
-every offset, as Orca asks on Home, End and Ctrl+arrows, each answer with a deadline.
+description, follows the keyboard focus through Tab, starts a read with the keyboard, which no
+tracker answers, and waits for the alert that tells a listener it has ended; then asks every
+control that has a text, in the window, in that alert and in the Open dialog, for the
+character, word, sentence and line before, at and after every offset, as Orca asks on Home,
+End and Ctrl+arrows, each answer with a deadline.
 
     read_window_over_atspi.py LAUNCHER PROGRAM QT_VERSION [--tree FILE] [--no-checks]
 
@@ -562,7 +563,9 @@ def main():
         if stops != TAB_ORDER:
             failures.append("Tab order over AT-SPI:\n  got      " + repr(stops) + "\n  expected " + repr(TAB_ORDER))
 
-        # A read started from the keyboard ("Beri", Space) ends with an event a screen reader speaks.
+        # A read started from the keyboard ("Beri", Space): no tracker answers on this line, so it
+        # ends with a box, an alert a screen reader speaks as it opens, which says first that no
+        # report came; nothing else is told of that end, so a listener hears it once.
         spoken = []
         # Orca speaks the text of an announcement (Qt 6.8 and later), and a notification that
         # starts showing (its default script's handler of object:state-changed:showing).
@@ -574,16 +577,32 @@ def main():
             elif event.detail1 and role_of(event.source) == "notification":
                 spoken.append(event.source.name)
 
+        def box_texts():
+            """The texts in the program's alerts that are showing."""
+            app = frame.parent
+            texts = []
+            for i in range(app.childCount if app is not None else 0):
+                window = app.getChildAtIndex(i)
+                if window is None or role_of(window) != "alert":
+                    continue
+                for accessible, _ in walk(window):
+                    if role_of(accessible) == "label" and accessible.name:
+                        texts.append(accessible.name)
+            return texts
+
         pyatspi.Registry.registerEventListener(heard, event_name)
         beri = next(a for r, n, d, a in controls if n == "Beri")
         beri.queryComponent().grabFocus()
         wait_for(lambda: (focused(frame) or beri).name == "Beri", "\"Beri\" took the focus")
         press_key("space")
-        if wait_for(lambda: any("Branje" in text for text in spoken),
-                    f"the end of the read was not told ({event_name}; heard {spoken!r}, focus on "
-                    f"{getattr(focused(frame), 'name', None)!r})", failures=failures):
-            if not any("vseh 9 korakov" in text for text in spoken):
-                failures.append(f"the end of the read was told as {spoken!r}")
+        told = wait_for(lambda: [t for t in box_texts() if "poročila" in t],
+                        f"the end of the read was not shown in an alert (alerts {box_texts()!r}, focus on "
+                        f"{getattr(focused(frame), 'name', None)!r})", deadline_s=40, failures=failures)
+        if told and not told[0].startswith("Sledilnik ni poslal poročila za poti 1, 2, 3, 4, 5, 6, 7, 8 in za parametre."):
+            failures.append(f"the end of the read was told as {told!r}")
+        wait_for(lambda: False, "", deadline_s=1.0, failures=[])  # any announcement has come by now
+        if spoken:
+            failures.append(f"beside its box the end of the read was also told as {spoken!r}")
 
         # Every question a screen reader asks about a text, of every control that has one: the
         # monitor line first holds a line of the tracker's, punctuation and a control byte.

@@ -1,4 +1,4 @@
-#include "cli/visible_bytes.h"
+#include "core/visible_bytes.h"
 
 std::string visibleBytes(std::string_view bytes)
 {
