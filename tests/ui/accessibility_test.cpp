@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "core/report_handling.h"
+#include "core/tcom_data_packet.h"
 #include "tests/ui/window_fixture.h"
 
 using ::testing::ElementsAre;
@@ -27,6 +28,18 @@ QAccessibleInterface* accessible(QObject* object)
 std::string text(QObject* object, QAccessible::Text which)
 {
     return accessible(object)->text(which).toStdString();
+}
+
+// A packet as the line's framing hands it on: the bytes of one answer, framed whole.
+FramedPacket framed(const std::string& bytes)
+{
+    TComDataPacket framer;
+    frameTrackerPackets(framer);
+    FramedPacket last;
+    framer.OnPacket = [&last](const FramedPacket& packet) { last = packet; };
+    framer.handleChunk(bytes);
+    framer.lineWentQuiet();
+    return last;
 }
 
 const char* const kPathDescription = "Klicni znaki z neobveznim SSID od 0 do 15, ločeni s presledki.";
@@ -160,7 +173,7 @@ TEST_F(WindowTest, TheMonitorShowsAndSaysControlBytesVisiblyAndKeepsTheReport)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.shown.toStdString());
-        const ReportEffect effect = handlePacket(row.report);
+        const ReportEffect effect = handlePacket(framed(row.report));
         form->ComDataPacket1Packet(effect);
         EXPECT_EQ(ui().Edit28->text(), row.shown);
         EXPECT_EQ(accessible(ui().Edit28)->text(QAccessible::Value), row.shown);
@@ -184,7 +197,7 @@ TEST_F(WindowTest, TabIntoTheMonitorSelectsNothingSoItIsSaidOnce)
     form->show();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    form->ComDataPacket1Packet(handlePacket("$QVPAR107\x0f\x32/>/R/[/b\r\n"));
+    form->ComDataPacket1Packet(handlePacket(framed("$QVPAR107\x0f\x32/>/R/[/b\r\n")));
     const struct {
         const char* how;
         QWidget* from;

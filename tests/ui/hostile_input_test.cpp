@@ -182,7 +182,7 @@ TEST_F(HostileLineTest, TheLineClosedMidPacketEndsQuietly)
     // The line quiet, the report is broken: the monitor line shows it, no field takes it.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !session().line().framer().inPacket(); }, 3000));
     EXPECT_EQ(config().readParameters(), defaultTrackerConfig().parameters);
-    EXPECT_EQ(monitor(), "$QVPAR107");
+    EXPECT_EQ(monitor(), "$QVPAR107\x0f");
     EXPECT_EQ(ui().Edit28->text(), QString::fromLatin1(visibleBytes(monitor())));
     EXPECT_TRUE(errors.empty());
 }

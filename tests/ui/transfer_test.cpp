@@ -553,7 +553,8 @@ TEST_F(ReadEndTest, BrokenAndDamagedReportsReachNoFieldAndAreToldMissing)
     const std::string whole = "$QVPAR107\x0f\n/>/R/[/b\r\n";  // interval 45, TxDelay 10 (a line feed)
     const QString noParameters =
         QStringLiteral("Sledilnik ni poslal poročila za parametre. Ta polja v oknu so ostala nespremenjena.");
-    const QString noSlot3 = QStringLiteral("Sledilnik ni poslal poročila za pot 3. Ta polja v oknu so ostala nespremenjena.");
+    const QString noSlot3 =
+        QStringLiteral("Sledilnik ni poslal poročila za pot 3. Ta polja v oknu so ostala nespremenjena. Različica 1.07.");
     const struct {
         const char* what;
         std::string request;
@@ -582,7 +583,7 @@ TEST_F(ReadEndTest, BrokenAndDamagedReportsReachNoFieldAndAreToldMissing)
         config().setConfig(before);
         std::vector<std::string> shown;
         const QMetaObject::Connection watch = QObject::connect(
-            ui().Edit28, &QLineEdit::textChanged, [&shown](const QString& text) { shown.push_back(toBytes(text)); });
+            ui().Edit28, &QLineEdit::textChanged, [&shown, this] { shown.push_back(form->monitorReport()); });
         runRead();
         ASSERT_TRUE(QTest::qWaitFor([&] { return std::ranges::count(shown, row.shownLast) > 0; }, 5000));
         if (row.request != "$QVPAR\n") waitForLastReport();
@@ -612,8 +613,8 @@ TEST_F(ReadEndTest, BrokenAndDamagedReportsReachNoFieldAndAreToldMissing)
     waitForLastReport();
     endReportGrace();
     EXPECT_THAT(boxTexts, ::testing::ElementsAre(QStringLiteral(
-                              "Primerjana polja (31 od 34) se v sledilniku ujemajo z oknom.\n"
-                              "Sledilnik ni poslal poročila za pot 3. Teh polj ni bilo mogoče primerjati.")));
+                              "Sledilnik ni poslal poročila za pot 3. Teh polj ni bilo mogoče primerjati.\n"
+                              "Primerjana polja (31 od 34) se v sledilniku ujemajo z oknom.")));
     EXPECT_EQ(config().readConfig(), defaultTrackerConfig());
     tracker.setAnswer("$QVCR2\n", {});
 }
