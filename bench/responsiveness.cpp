@@ -273,12 +273,10 @@ int main(int argc, char* argv[])
 
     std::atomic<std::size_t> received{0};
     Clock::time_point lastByte;
-    auto forward = comPort.OnReceived;
-    comPort.OnReceived = [&](std::string_view chunk) {
-        received += chunk.size();
+    QObject::connect(&comPort, &TComPort::received, [&](const QByteArray& chunk) {
+        received += static_cast<std::size_t>(chunk.size());
         lastByte = Clock::now();
-        forward(chunk);
-    };
+    });
     runUntil([&, settled = Clock::now() + std::chrono::milliseconds(200)] { return Clock::now() > settled; }, 5000);
 
     // Flood.

@@ -147,21 +147,21 @@ TrackerConfig CommandLine::loadConfig(const Invocation& invocation)
     return opened.config;
 }
 
-ReportCollector CommandLine::readWithProgress(TransferSession& session, CommandLoop& loop, const char* label)
+TrackerRead CommandLine::readWithProgress(TransferSession& session, CommandLoop& loop, const char* label)
 {
     TerminalProgress progress(io_.err, io_.errIsTerminal, label, kTransferSteps);
     return readTracker(session, loop, progress);
 }
 
-void CommandLine::saveRead(const ReportCollector& collector, const QString& path)
+void CommandLine::saveRead(const TrackerRead& read, const QString& path)
 {
     // Saved as the window's Save As saves, so both give the same bytes.
-    namingFile(bytesOf(path), [&] { saveConfiguration(path, collector.config()); });
+    namingFile(bytesOf(path), [&] { saveConfiguration(path, read.config); });
 }
 
-void CommandLine::printConfig(const ReportCollector& collector)
+void CommandLine::printConfig(const TrackerRead& read)
 {
-    const std::string bytes = savableConfigFileBytes(collector.config());
+    const std::string bytes = savableConfigFileBytes(read.config);
     io_.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     io_.out.flush();
 }
@@ -173,16 +173,16 @@ int CommandLine::readCommand(const Invocation& invocation, CommandLoop& loop)
     if (toFile) namingFile(bytesOf(*invocation.output), [&] { checkConfigFileWritable(*invocation.output); });
     TransferSession session(pacing_.periods);
     openTrackerLine(session, invocation.port, loop);
-    const ReportCollector collector = readWithProgress(session, loop, "reading");
+    const TrackerRead read = readWithProgress(session, loop, "reading");
     if (!toFile) {
-        printConfig(collector);
+        printConfig(read);
         return kExitSuccess;
     }
     try {
-        saveRead(collector, *invocation.output);
+        saveRead(read, *invocation.output);
     } catch (const EFileError&) {
         // The read is not lost with the file: it goes where it would go without -o.
-        printConfig(collector);
+        printConfig(read);
         throw;
     }
     return kExitSuccess;
@@ -207,7 +207,7 @@ int CommandLine::writeCommand(const Invocation& invocation, CommandLoop& loop)
     if (invocation.check) inStage(WriteStage::Before, [&] {
         if (invocation.backup) {
             try {
-                const ReportCollector backup = readWithProgress(session, loop, "backing up");
+                const TrackerRead backup = readWithProgress(session, loop, "backing up");
                 if (backupToFile)
                     saveRead(backup, *invocation.backup);
                 else
@@ -226,9 +226,9 @@ int CommandLine::writeCommand(const Invocation& invocation, CommandLoop& loop)
     });
     if (!invocation.check) return kExitSuccess;
 
-    const ReportCollector collector =
+    const TrackerRead readBack =
         inStage(WriteStage::ReadingBack, [&] { return readWithProgress(session, loop, "checking"); });
-    const std::vector<FieldDifference> differences = compareWithTracker(config, collector.reports());
+    const std::vector<FieldDifference> differences = compareWithTracker(config, readBack.reports);
     if (differences.empty()) return kExitSuccess;
     // Standard output holds the backup alone when it went there.
     printDifferences(differences, invocation.backup && !backupToFile ? io_.err : io_.out);
@@ -254,8 +254,8 @@ int CommandLine::verifyCommand(const Invocation& invocation, CommandLoop& loop)
     const TrackerConfig config = loadConfig(invocation);
     TransferSession session(pacing_.periods);
     openTrackerLine(session, invocation.port, loop);
-    const ReportCollector collector = readWithProgress(session, loop, "reading");
-    const std::vector<FieldDifference> differences = compareWithTracker(config, collector.reports());
+    const TrackerRead read = readWithProgress(session, loop, "reading");
+    const std::vector<FieldDifference> differences = compareWithTracker(config, read.reports);
     printDifferences(differences, io_.out);
     return differences.empty() ? kExitSuccess : kExitFailure;
 }

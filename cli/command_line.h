@@ -53,9 +53,9 @@ private:
     int verifyCommand(const Invocation& invocation, CommandLoop& loop);
     int monitorCommand(const Invocation& invocation, CommandLoop& loop);
     TrackerConfig loadConfig(const Invocation& invocation);
-    ReportCollector readWithProgress(TransferSession& session, CommandLoop& loop, const char* label);
-    void saveRead(const ReportCollector& collector, const QString& path);
-    void printConfig(const ReportCollector& collector);
+    TrackerRead readWithProgress(TransferSession& session, CommandLoop& loop, const char* label);
+    void saveRead(const TrackerRead& read, const QString& path);
+    void printConfig(const TrackerRead& read);
     void printDifferences(const std::vector<FieldDifference>& differences, std::ostream& listing);
     void printError(const std::string& message);
     void printFailure(std::exception_ptr failure, const Invocation& invocation);

@@ -4,7 +4,6 @@
 
 #include "cli/command_loop.h"
 #include "cli/link_help.h"
-#include "cli/report_collector.h"
 #include "cli/tracker_commands.h"
 #include "core/visible_bytes.h"
 #include "core/config_file.h"

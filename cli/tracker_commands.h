@@ -5,9 +5,9 @@
 #include <string>
 
 #include "cli/command_loop.h"
-#include "cli/report_collector.h"
 #include "cli/terminal_progress.h"
 #include "core/errors.h"
+#include "core/report_handling.h"
 #include "core/tracker_config.h"
 #include "core/transfer_steps.h"
 #include "link/transfer_session.h"
@@ -18,6 +18,34 @@
 struct Pacing {
     TransferPeriods periods;
     std::chrono::milliseconds answerWait{2000};
+};
+
+// What came back on the line during a read that did not get every report.
+enum class LineEcho {
+    Nothing,        // not a byte: the tracker is off, or on another port
+    NoReport,       // bytes, but not one report: another device, or other line settings
+    SomeReports,    // some reports, not all
+};
+
+// A read ended without every report it asked for; `missing` names them, slots by number: "slots
+// 3, 5 and the parameter report", "slot 2", "the parameter report".
+class EMissingReports : public EOrvalloError {
+public:
+    EMissingReports(const std::string& missing, LineEcho echo)
+        : EOrvalloError("No report came from the tracker for " + missing), echo_(echo)
+    {
+    }
+    LineEcho echo() const { return echo_; }
+
+private:
+    LineEcho echo_;
+};
+
+// What a read that got every report brought: the configuration its reports make, applied to the
+// defaults as the window applies them to its fields, and the reports as they came.
+struct TrackerRead {
+    TrackerConfig config;
+    TrackerReports reports;
 };
 
 // The port closed under the command: the adapter was unplugged or the line hung up.
@@ -42,8 +70,8 @@ private:
 void openTrackerLine(TransferSession& session, const std::string& portName, CommandLoop& loop);
 
 // The session's read sequence, at the session's pace, until the session ends it (its reports
-// came, or their grace passed). Throws EMissingReports naming those that never came.
-ReportCollector readTracker(TransferSession& session, CommandLoop& loop, TerminalProgress& progress);
+// came, or their grace passed). Throws EMissingReports naming those the session found missing.
+TrackerRead readTracker(TransferSession& session, CommandLoop& loop, TerminalProgress& progress);
 
 // Sends the read's parameter request once and waits up to the answer wait for the parameter
 // report; throws ENoAnswer when it does not come.

@@ -151,9 +151,9 @@ void TComPort::choosePort(const std::string& name)
 void TComPort::readAvailable()
 {
     const QByteArray chunk = serial_->readAll();
-    if (chunk.isEmpty() || !OnReceived) return;
+    if (chunk.isEmpty()) return;
     try {
-        OnReceived(std::string_view(chunk.constData(), static_cast<std::size_t>(chunk.size())));
+        Q_EMIT received(chunk);
     } catch (...) {
         // Received bytes come from outside; a failure handling them must not stop the program.
     }

@@ -13,7 +13,7 @@
 
 // The serial port to the tracker: 4800 baud, 8 data bits, no parity, 1 stop bit, no flow
 // control, DTR and RTS held low, exclusive access, every byte (0 included) kept. Received bytes
-// are read on the window thread, all that wait in one read, and handed to OnReceived.
+// are read on the window thread, all that wait in one read, and handed on by `received`.
 // Every failure throws EComPort.
 class TComPort : public QObject {
     Q_OBJECT
@@ -41,11 +41,11 @@ public:
     // keeps the old port and name; a failed open leaves the port closed with the new name.
     void choosePort(const std::string& name);
 
-    // Called with each chunk of received bytes. A failure in it is never shown: it would
-    // otherwise interrupt the user for noise on the line.
-    std::function<void(std::string_view chunk)> OnReceived;
-
 Q_SIGNALS:
+    // Each chunk of received bytes. A failure in a receiver is never shown: it would otherwise
+    // interrupt the user for noise on the line.
+    void received(const QByteArray& chunk);
+
     // The device went away while open (adapter unplugged); the port is now closed.
     void lineLost();
 

@@ -1,5 +1,8 @@
 #include "link/transfer_session.h"
 
+#include <algorithm>
+#include <chrono>
+#include <optional>
 #include <utility>
 
 #include "core/messages.h"
@@ -25,11 +28,16 @@ private:
     const int& step_;
 };
 
+LineTime now()
+{
+    return std::chrono::duration_cast<LineTime>(std::chrono::steady_clock::now().time_since_epoch());
+}
+
 }  // namespace
 
 TransferSession::TransferSession(TransferPeriods periods, QObject* parent) : QObject(parent)
 {
-    line_.port().setParent(this);  // found among the session's children; still the line's to end
+    port_.setParent(this);  // found among the session's children; still the session's to end
     readTimer_.setObjectName(QStringLiteral("Timer1"));
     writeTimer_.setObjectName(QStringLiteral("Timer2"));
     reportGrace_.setObjectName(QStringLiteral("ReportGrace"));
@@ -40,34 +48,51 @@ TransferSession::TransferSession(TransferPeriods periods, QObject* parent) : QOb
     connect(&readTimer_, &QTimer::timeout, this, &TransferSession::readTick);
     connect(&writeTimer_, &QTimer::timeout, this, &TransferSession::writeTick);
     connect(&reportGrace_, &QTimer::timeout, this, &TransferSession::endRead);
-    line_.onReport([this](const ReportEffect& effect) { handleReport(effect); });
+
+    frameTrackerPackets(framer_);
+    framer_.OnPacket = [this](const FramedPacket& packet) { handlePacket(packet); };
+    quiet_.setSingleShot(true);
+    quiet_.setTimerType(Qt::PreciseTimer);
+    connect(&quiet_, &QTimer::timeout, this, [this] {
+        framer_.lineWentQuiet(now());
+        tellQuietWhenDue();
+    });
+    connect(&port_, &TComPort::received, this, [this](const QByteArray& chunk) {
+        receive(std::string_view(chunk.constData(), static_cast<std::size_t>(chunk.size())));
+    });
 }
 
-void TransferSession::onReport(std::function<void(const ReportEffect& effect)> sink)
+void TransferSession::receive(std::string_view chunk)
 {
-    reportSink_ = std::move(sink);
+    Q_EMIT bytesArrived();
+    framer_.handleChunk(chunk, now());
+    tellQuietWhenDue();
 }
 
-void TransferSession::handleReport(const ReportEffect& effect)
+void TransferSession::tellQuietWhenDue()
 {
+    const std::optional<LineTime> due = framer_.quietDue();
+    if (!due) {
+        quiet_.stop();
+        return;
+    }
+    quiet_.start(std::max(LineTime{0}, *due - now()));
+}
+
+void TransferSession::handlePacket(const FramedPacket& packet)
+{
+    const ReportEffect effect = ::handlePacket(packet);
     // The face applies the report first, so a read's end finds it in place.
     if (readOpen_) recordReport(readReports_, effect);
-    if (reportSink_) {
-        if (holdingFields_) {
-            ReportEffect shownOnly = effect;
-            shownOnly.parameters.reset();
-            shownOnly.slot.reset();
-            reportSink_(shownOnly);
-        } else {
-            reportSink_(effect);
-        }
+    if (holdingFields_) {
+        ReportEffect shownOnly = effect;
+        shownOnly.parameters.reset();
+        shownOnly.slot.reset();
+        Q_EMIT reportArrived(shownOnly);
+    } else {
+        Q_EMIT reportArrived(effect);
     }
     if (readOpen_ && !reading()) endReadWhenOver();
-}
-
-void TransferSession::onFailure(FailureSink sink)
-{
-    failure_ = std::move(sink);
 }
 
 void TransferSession::stop()
@@ -80,22 +105,27 @@ void TransferSession::stop()
     readOpen_ = false;
 }
 
-void TransferSession::startRead(TransferHost& host, ReadEndSink ended)
+void TransferSession::startRead(TransferHost& host)
 {
     holdingFields_ = false;
     readHost_ = &host;
     reportGrace_.stop();
     readOpen_ = true;
     readReports_ = {};
-    readEnded_ = std::move(ended);
     // The ninth step, tried, leaves the read waiting for its reports.
-    read_ = {[this](int) {
+    read_ = {[this] {
                  reportGrace_.start();
                  endReadWhenOver();
              },
              0};
     readStep_ = kStartedStep;
     readTimer_.start();
+}
+
+void TransferSession::startCheck(TransferHost& host)
+{
+    startRead(host);
+    holdingFields_ = true;
 }
 
 void TransferSession::endReadWhenOver()
@@ -109,31 +139,28 @@ void TransferSession::endRead()
     if (!readOpen_) return;
     reportGrace_.stop();
     readOpen_ = false;
-    // The sink may start another read, which replaces what is kept here.
-    const ReadEndSink ended = std::move(readEnded_);
-    const ReadEnd end{read_.failedSteps, std::move(readReports_)};
+    // A receiver may start another read, which replaces what is kept here.
+    const MissingReports missing = missingReports(readReports_);
+    const ReadEnd end{read_.failedSteps, std::move(readReports_), missing};
     readReports_ = {};
-    if (ended) ended(end);
+    if (holdingFields_)
+        Q_EMIT checkEnded(end);
+    else
+        Q_EMIT readEnded(end);
 }
 
-void TransferSession::startCheck(TransferHost& host, ReadEndSink ended)
-{
-    startRead(host, std::move(ended));
-    holdingFields_ = true;
-}
-
-void TransferSession::startWrite(WriteHost& host, EndSink ended)
+void TransferSession::startWrite(WriteHost& host)
 {
     holdingFields_ = false;
     writeHost_ = &host;
-    write_ = {std::move(ended), 0};
+    write_ = {[this] { Q_EMIT writeEnded(write_.failedSteps); }, 0};
     writeStep_ = kStartedStep;
     writeTimer_.start();
 }
 
 void TransferSession::send(const std::string& command)
 {
-    line_.port().sendText(command);
+    port_.sendText(command);
 }
 
 void TransferSession::tick(QTimer& timer, int& step, Sequence& sequence, const std::function<void()>& work)
@@ -144,11 +171,11 @@ void TransferSession::tick(QTimer& timer, int& step, Sequence& sequence, const s
         work();
     } catch (...) {
         ++sequence.failedSteps;
-        if (failure_) failure_(std::current_exception());
+        Q_EMIT stepFailed(std::current_exception());
     }
     if (step >= kIdleStep && sequence.ended) {
-        const EndSink ended = sequence.ended;  // the end may start the sequence again
-        ended(sequence.failedSteps);
+        const std::function<void()> ended = sequence.ended;  // the end may start the sequence again
+        ended();
     }
 }
 

@@ -38,7 +38,7 @@ TForm1::TForm1(std::string startPort, PortLister ports, ErrorReporter::Presenter
       startPort_(std::move(startPort)),
       reporter_(this, std::move(presenter)),
       session_({}, this),
-      ComPort1(&session_.line().port())
+      ComPort1(&session_.port())
 {
     // Before any control exists: Qt keeps the first accessible interface it makes for each.
     installLineEditAccessibility();
@@ -54,8 +54,13 @@ TForm1::TForm1(std::string startPort, PortLister ports, ErrorReporter::Presenter
     ui->ComComboBox1->lister = std::move(ports);
     ui->ComComboBox1->currentPort = [this] { return ComPort1->Port(); };
 
-    session_.onReport([this](const ReportEffect& effect) { ComDataPacket1Packet(effect); });
-    session_.onFailure([this](std::exception_ptr failure) { reporter_.report(failure); });
+    // What the session tells of the line and the transfers, each to the handler named for it.
+    connect(&session_, &TransferSession::reportArrived, this, &TForm1::ComDataPacket1Packet);
+    connect(&session_, &TransferSession::readEnded, this, &TForm1::endRead);
+    connect(&session_, &TransferSession::checkEnded, this, &TForm1::endCheck);
+    connect(&session_, &TransferSession::writeEnded, this, &TForm1::endWrite);
+    connect(&session_, &TransferSession::stepFailed, this,
+            [this](std::exception_ptr failure) { reporter_.report(std::move(failure)); });
     connectHandlers();
     acceptFileDrops();
 
@@ -155,7 +160,7 @@ void TForm1::enableTransferCommands(bool enabled)
 
 void TForm1::Button1Click()
 {
-    session_.startRead(*transferHost_, [this](const ReadEnd& end) { endRead(end); });
+    session_.startRead(*transferHost_);
     ui->Edit13->setText(QStringLiteral("Ver"));
     startTransfer();
 }
@@ -167,7 +172,7 @@ void TForm1::endRead(const ReadEnd& end)
     const QString version = end.reports.parameters ? ui->Edit13->text() : QString();
     // A read none of whose requests went out has said so step by step already.
     const QString outcome = end.failedSteps < kTransferSteps
-                                ? readOutcomeText(missingReports(end.reports), end.failedSteps, version)
+                                ? readOutcomeText(end.missing, end.failedSteps, version)
                                 : QString();
     // A box's text is spoken as the box opens; told once, there.
     if (!outcome.isEmpty())
@@ -178,16 +183,19 @@ void TForm1::endRead(const ReadEnd& end)
 
 void TForm1::Button2Click()
 {
-    session_.startWrite(*transferHost_, [this](int failedSteps) {
-        enableTransferCommands(true);
-        announcer_.announce(transferEndText(TransferKind::Write, failedSteps));
-    });
+    session_.startWrite(*transferHost_);
     startTransfer();
+}
+
+void TForm1::endWrite(int failedSteps)
+{
+    enableTransferCommands(true);
+    announcer_.announce(transferEndText(TransferKind::Write, failedSteps));
 }
 
 void TForm1::Preveri1Click()
 {
-    session_.startCheck(*transferHost_, [this](const ReadEnd& end) { endCheck(end); });
+    session_.startCheck(*transferHost_);
     startTransfer();
 }
 

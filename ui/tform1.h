@@ -44,7 +44,9 @@ public:
     void ComDataPacket1Packet(const ReportEffect& effect);
     void FormClose();
     void Button2Click();  // Pisi: write
-    void Timer1Timer();  // one tick of the read now, as its timer in the session ticks it
+    // The session's timer "Timer1" ticks the read (TransferSession::readTick); this is the same
+    // tick, for whoever drives a read by hand.
+    void Timer1Timer();
     void Avtor1Click();  // About
     void Timer2Timer();  // one tick of the write now
     void ComComboBox1Change(const QString& portName);
@@ -86,6 +88,7 @@ private:
     void enableTransferCommands(bool enabled);
     void endRead(const ReadEnd& end);
     void endCheck(const ReadEnd& end);
+    void endWrite(int failedSteps);
     void syncRadioFocus();
     void acceptFileDrops();
 

@@ -41,7 +41,8 @@ struct PortTest : ::testing::Test {
     {
         port.choosePort(tracker.portPath());
         ASSERT_TRUE(port.Connected());
-        port.OnReceived = [this](std::string_view chunk) { received.append(chunk); };
+        QObject::connect(&port, &TComPort::received,
+                         [this](const QByteArray& chunk) { received.append(chunk.constData(), std::size_t(chunk.size())); });
     }
 
     TrackerEmulator tracker;
@@ -71,11 +72,10 @@ TEST_F(PortTest, SendsWholeCommandsAndHandsOnWhatArrives)
 TEST_F(PortTest, AFailureInTheReceiverIsSwallowedAndInputGoesOn)
 {
     int calls = 0;
-    port.OnReceived = [&](std::string_view chunk) {
+    QObject::connect(&port, &TComPort::received, [&] {
         ++calls;
-        received.append(chunk);
         if (calls == 1) throw std::runtime_error("broken handler");
-    };
+    });
     tracker.send("first");
     ASSERT_TRUE(QTest::qWaitFor([&] { return calls >= 1; }, 2000));
     tracker.send("second");

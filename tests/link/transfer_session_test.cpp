@@ -28,10 +28,19 @@ QTimer& writeTimer(TransferSession& session)
     return *session.findChild<QTimer*>(QStringLiteral("Timer2"));
 }
 
-// A read's end as a write's: how many steps failed.
-TransferSession::ReadEndSink endsWith(TransferSession::EndSink ended)
+using EndSink = std::function<void(int failedSteps)>;
+
+// A sequence started with its end heard: how many of its steps failed.
+void startReadEnding(TransferSession& session, RecordingHost& host, EndSink ended)
 {
-    return [ended](const ReadEnd& end) { ended(end.failedSteps); };
+    QObject::connect(&session, &TransferSession::readEnded, [ended](const ReadEnd& end) { ended(end.failedSteps); });
+    session.startRead(host);
+}
+
+void startWriteEnding(TransferSession& session, RecordingHost& host, EndSink ended)
+{
+    QObject::connect(&session, &TransferSession::writeEnded, ended);
+    session.startWrite(host);
 }
 
 // Each sequence's timer runs from its start to its ninth tick, which stops it even when its own
@@ -42,26 +51,26 @@ TEST(TransferSession, RunsEachSequenceForNineTicksAndStopsItsTimerWhenIdle)
     const struct {
         const char* name;
         bool lineOpen;
-        std::function<void(TransferSession&, RecordingHost&, TransferSession::EndSink)> start;
+        std::function<void(TransferSession&, RecordingHost&, EndSink)> start;
         std::function<void(TransferSession&)> tick;
         std::function<int(const TransferSession&)> step;
         std::function<QTimer&(TransferSession&)> timer, other;
         const std::vector<std::string>& commands;
     } rows[] = {
-        {"read", true, [](auto& s, auto& h, auto e) { s.startRead(h, endsWith(e)); }, &TransferSession::readTick,
+        {"read", true, startReadEnding, &TransferSession::readTick,
          &TransferSession::readStep, readTimer, writeTimer, kReadCommands},
-        {"write", true, [](auto& s, auto& h, auto e) { s.startWrite(h, e); }, &TransferSession::writeTick,
+        {"write", true, startWriteEnding, &TransferSession::writeTick,
          &TransferSession::writeStep, writeTimer, readTimer, kDefaultWriteCommands},
-        {"read on a closed line", false, [](auto& s, auto& h, auto e) { s.startRead(h, endsWith(e)); },
+        {"read on a closed line", false, startReadEnding,
          &TransferSession::readTick, &TransferSession::readStep, readTimer, writeTimer, kReadCommands},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         TrackerEmulator tracker;
         TransferSession session;
-        if (row.lineOpen) session.line().port().choosePort(tracker.portPath());
+        if (row.lineOpen) session.port().choosePort(tracker.portPath());
         std::vector<std::string> failures;
-        session.onFailure([&](std::exception_ptr failure) {
+        QObject::connect(&session, &TransferSession::stepFailed, [&](std::exception_ptr failure) {
             try {
                 std::rethrow_exception(failure);
             } catch (const EOrvalloError& error) {
@@ -103,10 +112,11 @@ TEST(TransferSession, TicksItsSequencesOnItsOwnTimers)
 {
     TrackerEmulator tracker;
     TransferSession session({1ms, 1ms});
-    session.line().port().choosePort(tracker.portPath());
+    session.port().choosePort(tracker.portPath());
     RecordingHost host;
     bool ended = false;
-    session.startRead(host, [&](const ReadEnd&) { ended = true; });
+    QObject::connect(&session, &TransferSession::readEnded, [&] { ended = true; });
+    session.startRead(host);
     EXPECT_TRUE(QTest::qWaitFor([&] { return ended; }, 5000));
     EXPECT_TRUE(tracker.waitForCommands(kReadCommands.size(), 3000));
     EXPECT_EQ(tracker.commands(), kReadCommands);
@@ -175,50 +185,53 @@ TEST(TransferSession, EndsAReadOnceItsReportsCameOrTheirGracePassed)
         TrackerEmulator tracker;
         tracker.setAnswering(false);
         TransferSession session({1h, 1h, row.grace});
-        if (row.lineOpen) session.line().port().choosePort(tracker.portPath());
-        session.onFailure([](std::exception_ptr) {});
-        std::vector<std::string> applied;  // the face's sink sees every report first
-        session.onReport([&](const ReportEffect& effect) { applied.push_back(effect.reportText); });
+        if (row.lineOpen) session.port().choosePort(tracker.portPath());
+        std::vector<std::string> applied;  // the face sees every report first
+        QObject::connect(&session, &TransferSession::reportArrived,
+                         [&](const ReportEffect& effect) { applied.push_back(effect.reportText); });
         RecordingHost host;
         std::vector<ReadEnd> ends;
-        session.startRead(host, [&](const ReadEnd& end) {
+        QObject::connect(&session, &TransferSession::readEnded, [&](const ReadEnd& end) {
             EXPECT_EQ(applied.size() > 0, !row.before.empty() || !row.after.empty());
             ends.push_back(end);
         });
+        session.startRead(host);
         EXPECT_TRUE(session.readOpen());
-        session.line().framer().handleChunk(row.before);
+        session.framer().handleChunk(row.before);
         for (int tick = 0; tick < kTransferSteps; ++tick) session.readTick();
         EXPECT_EQ(ends.size(), row.endsAtTheNinthTick ? 1u : 0u);
-        session.line().framer().handleChunk(row.after);
+        session.framer().handleChunk(row.after);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !ends.empty(); }, 5000));
         EXPECT_FALSE(session.readOpen());
         ASSERT_EQ(ends.size(), 1u);
         EXPECT_EQ(ends[0].failedSteps, row.lineOpen ? 0 : kTransferSteps);
+        EXPECT_EQ(ends[0].missing, row.missing);
         EXPECT_EQ(missingReports(ends[0].reports), row.missing);
         if (row.missing.none()) {
             EXPECT_EQ(ends[0].reports.slots[2].value_or(""), slotReports[2].substr(0, 28));
         }
         // Nothing more comes of a read that is over.
-        session.line().framer().handleChunk(all);
+        session.framer().handleChunk(all);
         QCoreApplication::processEvents();
         EXPECT_EQ(ends.size(), 1u);
     }
 }
 
-// Every packet reaches the one sink, a report or not; an empty sink stops the delivery.
-TEST(TransferSession, HandsEveryPacketsEffectToTheSink)
+// Every packet is told, a report or not, and every chunk of bytes before it is framed.
+TEST(TransferSession, TellsEveryPacketsEffect)
 {
     TransferSession session;
     std::vector<ReportEffect> effects;
-    session.onReport([&](const ReportEffect& effect) { effects.push_back(effect); });
-    session.line().framer().handleChunk("noise$QVCR1APRS  0MYCALL9#144800\r\n$junk\n");
+    const QMetaObject::Connection heard = QObject::connect(
+        &session, &TransferSession::reportArrived, [&](const ReportEffect& effect) { effects.push_back(effect); });
+    session.framer().handleChunk("noise$QVCR1APRS  0MYCALL9#144800\r\n$junk\n");
     ASSERT_EQ(effects.size(), 2u);
     ASSERT_TRUE(effects[0].slot);
     EXPECT_EQ(effects[0].slot->slotIndex, 1);
     EXPECT_FALSE(effects[1].slot || effects[1].parameters);
 
-    session.onReport({});
-    session.line().framer().handleChunk("$QVCR2APRS  0MYCALL9#144800\r\n");
+    QObject::disconnect(heard);
+    session.framer().handleChunk("$QVCR2APRS  0MYCALL9#144800\r\n");
     EXPECT_EQ(effects.size(), 2u);
 }
 
@@ -229,11 +242,12 @@ TEST(TransferSession, HoldsTheFieldsFromACheckUntilTheNextReadOrWrite)
     const std::string slotReport = "$QVCR1APRS  0MYCALL9#144800\r\n";
     TransferSession session({1h, 1h, 1h});
     std::vector<ReportEffect> effects;
-    session.onReport([&](const ReportEffect& effect) { effects.push_back(effect); });
+    QObject::connect(&session, &TransferSession::reportArrived,
+                     [&](const ReportEffect& effect) { effects.push_back(effect); });
     RecordingHost host;
     const auto deliver = [&] {
         effects.clear();
-        session.line().framer().handleChunk(slotReport);
+        session.framer().handleChunk(slotReport);
         ASSERT_EQ(effects.size(), 1u);
         EXPECT_EQ(effects[0].reportText, slotReport.substr(0, slotReport.size() - 1));
         EXPECT_FALSE(effects[0].parameters);

@@ -28,12 +28,10 @@ protected:
         WindowTest::SetUp();
         form->ComComboBox1Change(QString::fromStdString(tracker.portPath()));
         ASSERT_TRUE(port().Connected());
-        // Counts what reaches the framer, so a test knows when the line has been read.
-        auto frame = port().OnReceived;
-        port().OnReceived = [this, frame](std::string_view chunk) {
-            received += chunk.size();
-            frame(chunk);
-        };
+        // Counts what the line has read and framed, so a test knows when it is through.
+        QObject::connect(&port(), &TComPort::received, [this](const QByteArray& chunk) {
+            received += static_cast<std::size_t>(chunk.size());
+        });
     }
 
     // Sends bytes and waits until the window has read all of them.
@@ -77,7 +75,7 @@ TEST_F(HostileLineTest, AFloodOfRandomBytesDoesNotStopARead)
     showQueuedBoxes();
     for (const QString& text : boxTexts) EXPECT_TRUE(text.startsWith(QStringLiteral("Sledilnik ni poslal"))) << text.toStdString();
     EXPECT_LE(boxTexts.size(), 1u);
-    EXPECT_LT(session().line().framer().buffer().size(), TComDataPacket::kMaxBufferSize);
+    EXPECT_LT(session().framer().buffer().size(), TComDataPacket::kMaxBufferSize);
 
     // The line still carries reports afterwards.
     deliver("\n$QVPAR107\x0f\x32/>/R/[/q\r\n");
@@ -91,7 +89,7 @@ TEST_F(HostileLineTest, APacketOf1023BytesIsKeptAndOneOf1024IsDropped)
     EXPECT_EQ(monitor(), "$" + std::string(1022, 'a'));
 
     deliver("$" + std::string(1023, 'b'));  // 1024 bytes without a line feed: dropped whole
-    EXPECT_TRUE(session().line().framer().buffer().empty());
+    EXPECT_TRUE(session().framer().buffer().empty());
     deliver("\n");
     EXPECT_EQ(monitor(), "$" + std::string(1022, 'a'));
 }
@@ -176,11 +174,11 @@ TEST_F(HostileLineTest, BrokenOffParameterReportsReachNoField)
 TEST_F(HostileLineTest, TheLineClosedMidPacketEndsQuietly)
 {
     deliver("$QVPAR107\x0f"s);
-    EXPECT_TRUE(session().line().framer().inPacket());
+    EXPECT_TRUE(session().framer().inPacket());
     tracker.hangUp();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !port().Connected(); }, 3000));
     // The line quiet, the report is broken: the monitor line shows it, no field takes it.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !session().line().framer().inPacket(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !session().framer().inPacket(); }, 3000));
     EXPECT_EQ(config().readParameters(), defaultTrackerConfig().parameters);
     EXPECT_EQ(monitor(), "$QVPAR107\x0f");
     EXPECT_EQ(ui().Edit28->text(), QString::fromLatin1(visibleBytes(monitor())));
