@@ -3,6 +3,7 @@
 #include <functional>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
 #include <QMessageBox>
@@ -264,6 +265,7 @@ TEST_F(WindowFileDialogsTest, DialogsSpeakSlovenian)
 
 // Once a file dialog or a box closes, the window has the keyboard again, with or without a
 // window manager to hand it back: a screen reader finds the active window and speaks the keys.
+// A box's text is its description too, which Orca 48 reads however short the text.
 TEST_F(WindowFileDialogsTest, TheWindowHasTheKeyboardBackWhenADialogCloses)
 {
     form->show();
@@ -292,11 +294,14 @@ TEST_F(WindowFileDialogsTest, TheWindowHasTheKeyboardBackWhenADialogCloses)
     QMessageBox box(QMessageBox::Critical, QStringLiteral("orvallo"), QStringLiteral("Invalid filename."),
                     QMessageBox::Ok, form.get());
     bool boxHadIt = false;
+    QString described;  // the box's text as a screen reader reads it when the box opens
     QTimer::singleShot(0, &box, [&] {
         boxHadIt = QTest::qWaitFor([&] { return box.isActiveWindow(); }, 5000);
+        described = QAccessible::queryAccessibleInterface(&box)->text(QAccessible::Description);
         box.accept();
     });
     execModal(box);
     EXPECT_TRUE(boxHadIt);
+    EXPECT_EQ(described, QStringLiteral("Invalid filename."));
     EXPECT_TRUE(QTest::qWaitFor([&] { return form->isActiveWindow(); }, 5000));
 }

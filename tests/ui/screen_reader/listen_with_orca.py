@@ -463,8 +463,8 @@ def main():
             # A Save into a folder that does not exist: the box's text is spoken.
             failed = file_command("a failing Save As", "s", "Shrani kot", os.path.join(files, "no-such-folder", "x.orv"))
             spoken_at["the failing Save's box"] = failed
-            if not any("Invalid filename" in text for text in failed):
-                failures.append(f"the failing Save's box was not read out: {failed!r}")
+            if sum(text.count("Invalid filename") for text in failed) != 1:
+                failures.append(f"the failing Save's box was not read out once: {failed!r}")
             step("Return on the box", lambda: tap("Return"), lambda said: bool(said))
             # The dialogs speak Slovenian, their name field's value heard whole.
             saving = " | ".join(spoken_at.get("Save As", []))
