@@ -9,7 +9,7 @@ int execModal(QDialog& dialog)
 {
     QPointer<QWidget> back = QApplication::activeWindow();
     if (!back && dialog.parentWidget()) back = dialog.parentWidget()->window();
-    if (auto* box = qobject_cast<QMessageBox*>(&dialog)) box->setAccessibleDescription(box->text());
+    if (auto* box = qobject_cast<QMessageBox*>(&dialog)) box->setAccessibleName(box->text());
     const int result = dialog.exec();
     if (back && back != &dialog && back->isVisible() && !back->isActiveWindow()) back->activateWindow();
     return result;

@@ -265,7 +265,7 @@ TEST_F(WindowFileDialogsTest, DialogsSpeakSlovenian)
 
 // Once a file dialog or a box closes, the window has the keyboard again, with or without a
 // window manager to hand it back: a screen reader finds the active window and speaks the keys.
-// A box's text is its description too, which Orca 48 reads however short the text.
+// A box is named by its text, which a screen reader says as the box opens, however short.
 TEST_F(WindowFileDialogsTest, TheWindowHasTheKeyboardBackWhenADialogCloses)
 {
     form->show();
@@ -297,7 +297,7 @@ TEST_F(WindowFileDialogsTest, TheWindowHasTheKeyboardBackWhenADialogCloses)
     QString described;  // the box's text as a screen reader reads it when the box opens
     QTimer::singleShot(0, &box, [&] {
         boxHadIt = QTest::qWaitFor([&] { return box.isActiveWindow(); }, 5000);
-        described = QAccessible::queryAccessibleInterface(&box)->text(QAccessible::Description);
+        described = QAccessible::queryAccessibleInterface(&box)->text(QAccessible::Name);
         box.accept();
     });
     execModal(box);

@@ -415,25 +415,9 @@ def main():
                         return field
             return None
 
-        def open_file_menu_entry(letter):
-            """The "Datoteka" menu's entry of that letter, chosen as its action (with no window
-            manager the window takes the focus back from an opened menu at once). The entry's
-            dialog runs inside the call, whose answer comes only when the dialog closes."""
-            from gi.repository import Atspi, GLib
-            name = {"o": "Odpri", "s": "Shrani kot..."}[letter]
-            app = frame.getApplication()
-            entry = next(a for i in range(app.childCount) for a, _ in atspi_test.walk(app.getChildAtIndex(i))
-                         if a.name == name and atspi_test.role_of(a) == "menu item")
-            Atspi.set_timeout(200, 200)
-            try:
-                entry.queryAction().doAction(0)
-            except GLib.GError:
-                pass  # the dialog is open
-            finally:
-                Atspi.set_timeout(25000, 25000)
-
         def file_command(what, letter, title, path):
-            spoken_at[what] = step(f"Alt+D, {letter.upper()}: {what}", lambda: open_file_menu_entry(letter),
+            entry = {"o": "Odpri", "s": "Shrani kot..."}[letter]
+            spoken_at[what] = step(f"Datoteka, {entry}: {what}", lambda: atspi_test.choose_menu_entry(frame, entry),
                                    naming(title))
             field = atspi_test.wait_for(dialog_field, f"the {what} dialog's name field took the focus")
             from gi.repository import Atspi

@@ -227,20 +227,21 @@ def tree_lines(window):
     return lines
 
 
-def open_item_showing(frame):
-    """Whether the "Datoteka" menu shows its "Odpri" entry."""
-    import pyatspi
+def choose_menu_entry(frame, name):
+    """The menu entry of that name, chosen as its action: with no window manager an opened menu
+    closes at once, as the window takes the focus back. The entry's dialog runs inside the call,
+    whose answer comes only when the dialog closes, so the call is left unanswered."""
+    from gi.repository import Atspi, GLib
     app = frame.getApplication()
-    for i in range(app.childCount):
-        window = app.getChildAtIndex(i)
-        if window is None:
-            continue
-        window.clearCache()
-        for accessible, _ in walk(window):
-            if accessible.name == "Odpri" and role_of(accessible) == "menu item" and \
-                    accessible.getState().contains(pyatspi.STATE_SHOWING):
-                return True
-    return False
+    entry = next(a for i in range(app.childCount) for a, _ in walk(app.getChildAtIndex(i))
+                 if a.name == name and role_of(a) == "menu item")
+    Atspi.set_timeout(200, 200)
+    try:
+        entry.queryAction().doAction(0)
+    except GLib.GError:
+        pass  # the dialog is open
+    finally:
+        Atspi.set_timeout(ANSWER_DEADLINE_MS, ANSWER_DEADLINE_MS)
 
 
 def dialogs_of(frame):
@@ -310,13 +311,6 @@ def press_key(name):
     import pyatspi
     pyatspi.Registry.generateKeyboardEvent(KEYCODES[name], None, pyatspi.KEY_PRESS)
     pyatspi.Registry.generateKeyboardEvent(KEYCODES[name], None, pyatspi.KEY_RELEASE)
-
-
-def press_with_alt(name):
-    import pyatspi
-    pyatspi.Registry.generateKeyboardEvent(KEYCODES["Alt_L"], None, pyatspi.KEY_PRESS)
-    press_key(name)
-    pyatspi.Registry.generateKeyboardEvent(KEYCODES["Alt_L"], None, pyatspi.KEY_RELEASE)
 
 
 # Each answer must come within this: a window that loops on a question never answers.
@@ -626,14 +620,7 @@ def main():
                  "the read's box closed on Escape")
         if not failures:
             activate_by_click(frame, first)
-            # Alt+D, as a user opens the menu; Xvfb has no window manager, and a key that comes
-            # while the window is still taking the focus may be lost: then Alt+D again.
-            def menu_opened():
-                press_with_alt("d")
-                return wait_for(lambda: open_item_showing(frame), "", deadline_s=3.0, failures=[])
-
-            wait_for(menu_opened, "Alt+D opened the \"Datoteka\" menu")
-            press_key("o")
+            choose_menu_entry(frame, "Odpri")
             dialog = wait_for(lambda: next((d for d in dialogs_of(frame) if d.getState().contains(pyatspi.STATE_SHOWING)),
                                            None), "the Open dialog appeared")
             asked = ask_text_questions_of(dialog, failures)
