@@ -9,25 +9,12 @@
 
 #include "cli/failure_advice.h"
 #include "cli/invocation.h"
+#include "cli/commands.h"
 #include "cli/tracker_commands.h"
-#include "core/config_comparison.h"
 
-// Where a run reads a configuration given as "-", writes its results and its messages.
-struct CliStreams {
-    std::istream& in;
-    std::ostream& out;
-    std::ostream& err;
-    bool errIsTerminal = false;  // progress bars only on a terminal
-};
-
-enum ExitStatus : int {
-    kExitSuccess = 0,
-    kExitFailure = 1,  // the tracker, the line or a file failed; verify found a difference
-    kExitUsage = 2,    // the command line itself is wrong
-};
-
-// orvallo-cli: one run of one command, "ports", "read", "write", "verify" or "monitor"; the
-// commands themselves (arguments: invocation.h; what a failure tells the user: failure_advice.h).
+// orvallo-cli: one run of one command, "ports", "read", "write", "verify" or "monitor": it parses
+// the arguments (invocation.h) and hands them to the command (commands.h, a file each). What a
+// failure tells the user: failure_advice.h.
 // Failures end up here and nowhere else: each is printed on the error stream with the text the
 // window would show, and lines of advice where their cause is known.
 class CommandLine {
@@ -47,16 +34,6 @@ private:
     int dispatch(const Invocation& invocation, CommandLoop& loop);
     static void checkNamesReadable(const QStringList& arguments, const Invocation& invocation,
                                    const std::vector<int>& unreadableArguments);
-    int listPorts();
-    int readCommand(const Invocation& invocation, CommandLoop& loop);
-    int writeCommand(const Invocation& invocation, CommandLoop& loop);
-    int verifyCommand(const Invocation& invocation, CommandLoop& loop);
-    int monitorCommand(const Invocation& invocation, CommandLoop& loop);
-    TrackerConfig loadConfig(const Invocation& invocation);
-    TrackerRead readWithProgress(TransferSession& session, CommandLoop& loop, const char* label);
-    void saveRead(const TrackerRead& read, const QString& path);
-    void printConfig(const TrackerRead& read);
-    void printDifferences(const std::vector<FieldDifference>& differences, std::ostream& listing);
     void printError(const std::string& message);
     void printFailure(std::exception_ptr failure, const Invocation& invocation);
 
