@@ -142,7 +142,10 @@ def start_session(session, tools):
     # -noreset: by default the server starts over when its last client leaves (the accessibility
     # bus launcher, once it has put the bus address on the root window), turning away whoever
     # connects meanwhile - the window, now and then.
-    xvfb = session.start([tools["Xvfb"], f":{unused_display()}", "-displayfd", str(write_end), "-noreset",
+    # -r: no key repeats. A test key goes down and up at once, but Orca 48 holds each key while it
+    # presents it, and a key the server sees held that long repeated: after Open, Tab went round
+    # the window by itself for as long as the test waited.
+    xvfb = session.start([tools["Xvfb"], f":{unused_display()}", "-displayfd", str(write_end), "-noreset", "-r",
                           "-screen", "0", "1024x768x24", "-nolisten", "tcp"], pass_fds=(write_end,))
     os.close(write_end)
     number = read_fd_line(read_end, "Xvfb", xvfb)
