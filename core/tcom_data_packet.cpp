@@ -1,6 +1,7 @@
 #include "core/tcom_data_packet.h"
 
 #include <algorithm>
+#include <optional>
 #include <span>
 
 #include "core/message_format.h"
@@ -106,33 +107,33 @@ public:
         }
 
         // A head among the packet's bytes whose own report is whole is the report.
-        const std::size_t limit = open ? bytes_.size() : end;
-        for (std::size_t head = bytes_.find('$', 1); head != kNone && head < limit; head = bytes_.find('$', head + 1)) {
-            const Head inner = headAt(head);
-            if (inner == Head::Unknown) return waiting(true);
-            if (inner == Head::None || inner == Head::Broken) continue;
-            const Judgement judgement = judge(head, inner);
-            if (judgement.shape == Shape::Incomplete) return waiting(true);
-            if (judgement.shape == Shape::Whole) return report(head, inner, judgement.end);
-        }
+        if (const std::optional<Decision> inner = wholeReportInside(0, open ? bytes_.size() : end)) return *inner;
         if (ownWhole) return report(0, own, end);
         if (open) return waiting(own == Head::Parameters || own == Head::Slot);
         return notWhole(end);
     }
 
 private:
+    // What the first report head after `after` and before `limit` decides: its whole report, or
+    // a wait for the bytes that tell; nothing when no head there can start a whole report.
+    std::optional<Decision> wholeReportInside(std::size_t after, std::size_t limit) const
+    {
+        for (std::size_t head = bytes_.find('$', after + 1); head != kNone && head < limit;
+             head = bytes_.find('$', head + 1)) {
+            const Head kind = headAt(head);
+            if (kind == Head::Unknown) return waiting(true);
+            if (kind == Head::None || kind == Head::Broken) continue;
+            const Judgement judgement = judge(head, kind);
+            if (judgement.shape == Shape::Incomplete) return waiting(true);
+            if (judgement.shape == Shape::Whole) return report(head, kind, judgement.end);
+        }
+        return std::nullopt;
+    }
+
     // The whole report at `head`, unless a head among its own bytes is one.
     Decision report(std::size_t head, Head kind, std::size_t end) const
     {
-        for (std::size_t inner = bytes_.find('$', head + 1); inner != kNone && inner < end;
-             inner = bytes_.find('$', inner + 1)) {
-            const Head innerKind = headAt(inner);
-            if (innerKind == Head::Unknown) return waiting(true);
-            if (innerKind == Head::None || innerKind == Head::Broken) continue;
-            const Judgement judgement = judge(inner, innerKind);
-            if (judgement.shape == Shape::Incomplete) return waiting(true);
-            if (judgement.shape == Shape::Whole) return report(inner, innerKind, judgement.end);
-        }
+        if (const std::optional<Decision> inner = wholeReportInside(head, end)) return *inner;
         return {false, false, end, kind == Head::Parameters ? PacketKind::ParameterReport : PacketKind::SlotReport, head};
     }
 
